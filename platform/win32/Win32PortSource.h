@@ -1,0 +1,27 @@
+// The port list seam over the registry key where Windows lists its serial ports.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "PortSource.h"
+#include "RegKey.h"
+
+namespace lorvane {
+
+class Win32PortSource final : public PortSource {
+ public:
+  bool Open() override;
+  long EnumValue(std::uint32_t index, std::uint32_t nameCapacity, std::uint32_t dataCapacityBytes,
+                 std::u16string& data) override;
+  void Close() override;
+  int Compare(std::u16string_view a, std::u16string_view b) override;
+
+ private:
+  RegKey key_;
+  // Kept between calls so that a listing allocates its buffers once.
+  std::vector<wchar_t> name_;
+  std::vector<BYTE> data_;
+};
+
+}  // namespace lorvane

@@ -71,7 +71,8 @@ class CommApi {
   virtual bool SetupComm(CommHandle handle, std::uint32_t inQueue, std::uint32_t outQueue) = 0;
   virtual bool PurgeComm(CommHandle handle, std::uint32_t flags) = 0;
   virtual bool ReadFile(CommHandle handle, void* buffer, std::uint32_t size, std::uint32_t& read) = 0;
-  virtual bool WriteFile(CommHandle handle, const void* buffer, std::uint32_t size, std::uint32_t& written) = 0;
+  virtual bool WriteFile(CommHandle handle, const void* buffer, std::uint32_t size,
+                         std::uint32_t& written) = 0;
   virtual bool CloseHandle(CommHandle handle) = 0;
   virtual std::uint32_t GetLastError() = 0;
 };

@@ -10,7 +10,8 @@ namespace {
 constexpr ControlId kNone = ControlId::Count;
 
 const std::array<ActionInfo, kActionCount> kActions = {{
-    {ActionId::aConnect, "aConnect", u"Соединить", u"Установит соединение.", true, false, IconRole::Connect, kNone},
+    {ActionId::aConnect, "aConnect", u"Соединить", u"Установит соединение.", true, false, IconRole::Connect,
+     kNone},
     {ActionId::aDisconnect, "aDisconnect", u"Разъединить", u"Разорвать соединение.", true, false,
      IconRole::Disconnect, kNone},
     {ActionId::aReset, "aReset", u"Перезагрузить", u"Программно перезагрузить Arduino.", false, false,
@@ -24,8 +25,8 @@ const std::array<ActionInfo, kActionCount> kActions = {{
     {ActionId::aGame, "aGame", u"Игровой режим", u"Игровой режим.", true, false, IconRole::Game, kNone},
     {ActionId::aToolBar, "aToolBar", u"Панель управления", u"Панель управления", true, false, IconRole::Show,
      ControlId::ToolBar},
-    {ActionId::aTopPanel, "aTopPanel", u"Панель «Отправить»", u"Панель «Отправить»", true, true, IconRole::Show,
-     ControlId::TopPanel},
+    {ActionId::aTopPanel, "aTopPanel", u"Панель «Отправить»", u"Панель «Отправить»", true, true,
+     IconRole::Show, ControlId::TopPanel},
     {ActionId::aAutoScroll, "aAutoScroll", u"Автопрокрутка", u"Автопрокрутка", true, false, IconRole::Show,
      ControlId::cbAutoScroll},
     {ActionId::aBottomPanel, "aBottomPanel", u"Нижняя панель", u"Нижняя панель", true, true, IconRole::Show,
@@ -35,7 +36,8 @@ const std::array<ActionInfo, kActionCount> kActions = {{
     {ActionId::aEncoding, "aEncoding", u"Кодировка", u"Кодировка", true, false, IconRole::Show,
      ControlId::cbEncoding},
     {ActionId::aDTR, "aDTR", u"DTR и RTS", u"DTR и RTS", true, false, IconRole::Show, ControlId::cbDTR},
-    {ActionId::aPostfix, "aPostfix", u"Постфикс", u"Постфикс", true, false, IconRole::Show, ControlId::cbPostfix},
+    {ActionId::aPostfix, "aPostfix", u"Постфикс", u"Постфикс", true, false, IconRole::Show,
+     ControlId::cbPostfix},
 }};
 
 const std::array<ControlInfo, kControlCount> kControls = {{
@@ -85,16 +87,34 @@ const std::array<ControlInfo, kControlCount> kControls = {{
      u"",
      82,
      0,
-     {u"300 бод", u"1200 бод", u"2400 бод", u"4800 бод", u"9600 бод", u"19200 бод", u"38400 бод", u"57600 бод",
-      u"74880 бод", u"115200 бод", u"230400 бод", u"250000 бод"},
+     {u"300 бод", u"1200 бод", u"2400 бод", u"4800 бод", u"9600 бод", u"19200 бод", u"38400 бод",
+      u"57600 бод", u"74880 бод", u"115200 бод", u"230400 бод", u"250000 бод"},
      4,
      true,
      true,
      false},
-    {ControlId::ConnectButton, "ConnectButton", u"", u"", kToolButtonWidth, kToolButtonHeight, {}, -1, true, true,
+    {ControlId::ConnectButton,
+     "ConnectButton",
+     u"",
+     u"",
+     kToolButtonWidth,
+     kToolButtonHeight,
+     {},
+     -1,
+     true,
+     true,
      false},
-    {ControlId::DisconnectButton, "DisconnectButton", u"", u"", kToolButtonWidth, kToolButtonHeight, {}, -1, false,
-     true, false},
+    {ControlId::DisconnectButton,
+     "DisconnectButton",
+     u"",
+     u"",
+     kToolButtonWidth,
+     kToolButtonHeight,
+     {},
+     -1,
+     false,
+     true,
+     false},
 }};
 
 const std::array<LinkInfo, static_cast<int>(LinkId::Count)> kLinks = {{
@@ -139,12 +159,24 @@ MenuEntry Submenu(std::u16string_view caption, IconRole icon, std::vector<MenuEn
 
 }  // namespace
 
-const ActionInfo& GetActionInfo(ActionId id) { return kActions[static_cast<size_t>(id)]; }
-const ControlInfo& GetControlInfo(ControlId id) { return kControls[static_cast<size_t>(id)]; }
-const LinkInfo& GetLinkInfo(LinkId id) { return kLinks[static_cast<size_t>(id)]; }
-std::span<const ActionInfo> AllActions() { return kActions; }
-std::span<const ControlInfo> AllControls() { return kControls; }
-std::span<const LinkInfo> AllLinks() { return kLinks; }
+const ActionInfo& GetActionInfo(ActionId id) {
+  return kActions[static_cast<size_t>(id)];
+}
+const ControlInfo& GetControlInfo(ControlId id) {
+  return kControls[static_cast<size_t>(id)];
+}
+const LinkInfo& GetLinkInfo(LinkId id) {
+  return kLinks[static_cast<size_t>(id)];
+}
+std::span<const ActionInfo> AllActions() {
+  return kActions;
+}
+std::span<const ControlInfo> AllControls() {
+  return kControls;
+}
+std::span<const LinkInfo> AllLinks() {
+  return kLinks;
+}
 
 const std::vector<MenuInfo>& MainMenu() {
   static const std::vector<MenuInfo> menu = {
@@ -155,7 +187,8 @@ const std::vector<MenuInfo>& MainMenu() {
                  Act(ActionId::aEncoding), Act(ActionId::aDTR), Act(ActionId::aPostfix), Act(ActionId::aPort),
                  Act(ActionId::aSpeed), Act(ActionId::aBottomPanel)}),
         Act(ActionId::aFont), Separator(), Act(ActionId::aClear)}},
-      {u"Соединение", {Act(ActionId::aConnect), Act(ActionId::aDisconnect), Separator(), Act(ActionId::aReset)}},
+      {u"Соединение",
+       {Act(ActionId::aConnect), Act(ActionId::aDisconnect), Separator(), Act(ActionId::aReset)}},
       {u"Настройки", {Act(ActionId::aHookUpload), Act(ActionId::aGame)}},
       {u"Инструменты",
        {Link(LinkId::nSyntax), Link(LinkId::nMatrix5x7), Link(LinkId::nMatrix), Link(LinkId::nLcd),
@@ -185,8 +218,8 @@ const std::vector<ToolButtonInfo>& ToolBarButtons() {
 }
 
 std::span<const ControlId> BottomPanelLists() {
-  static constexpr std::array<ControlId, 5> lists = {ControlId::cbEncoding, ControlId::cbDTR, ControlId::cbPostfix,
-                                                     ControlId::cbPort, ControlId::cbSpeed};
+  static constexpr std::array<ControlId, 5> lists = {
+      ControlId::cbEncoding, ControlId::cbDTR, ControlId::cbPostfix, ControlId::cbPort, ControlId::cbSpeed};
   return lists;
 }
 

@@ -48,9 +48,9 @@ struct MenuEntry {
   Kind kind = Kind::Separator;
   ActionId action = ActionId::Count;
   LinkId link = LinkId::Count;
-  std::u16string_view caption;       // submenus only
-  IconRole icon = IconRole::None;    // submenus only
-  std::vector<MenuEntry> children;   // submenus only
+  std::u16string_view caption;      // submenus only
+  IconRole icon = IconRole::None;   // submenus only
+  std::vector<MenuEntry> children;  // submenus only
 };
 
 struct MenuInfo {

@@ -10,7 +10,7 @@
 namespace lorvane {
 
 inline constexpr long kSourceSuccess = 0;
-inline constexpr long kSourceMoreData = 234;   // ERROR_MORE_DATA: a name or data does not fit
+inline constexpr long kSourceMoreData = 234;     // ERROR_MORE_DATA: a name or data does not fit
 inline constexpr long kSourceNoMoreItems = 259;  // ERROR_NO_MORE_ITEMS: past the last value
 
 // Shaped after the registry key that lists the ports: open it, enumerate its values one index

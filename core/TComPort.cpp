@@ -12,7 +12,9 @@ TComPort::TComPort(CommApi& api) : api_(api) {
   FDCB.ByteSize = 8;
 }
 
-TComPort::~TComPort() { Disconnect(); }
+TComPort::~TComPort() {
+  Disconnect();
+}
 
 void TComPort::Connect() {
   if (Connected()) return;

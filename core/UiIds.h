@@ -47,7 +47,22 @@ enum class LinkId { nSyntax, nMatrix5x7, nMatrix, nLcd, n7Segment, nResCalc, nSi
 enum class TimerId { ReadTimer, ConnectTimer, Count };
 
 // Pictures by role; the window draws them.
-enum class IconRole { None, Connect, Disconnect, Reset, Save, Font, Exit, Clear, Ide, Game, Show, Tools, Forum, Site };
+enum class IconRole {
+  None,
+  Connect,
+  Disconnect,
+  Reset,
+  Save,
+  Font,
+  Exit,
+  Clear,
+  Ide,
+  Game,
+  Show,
+  Tools,
+  Forum,
+  Site
+};
 
 inline constexpr int kControlCount = static_cast<int>(ControlId::Count);
 inline constexpr int kActionCount = static_cast<int>(ActionId::Count);

@@ -1,0 +1,101 @@
+#!/usr/bin/env python3
+"""Runs a Win32 test program under Wine with COM ports mapped to pseudo-terminals (the ports of PortFixtureTest.h).
+
+    port_fixture.py PROGRAM.exe [ARGS...]
+
+COM7 is an echo board: before the program starts it sends a greeting (which the program's opening must
+purge), then it sends back every byte it receives. COM1, COM10 and COM3 are idle ptys for the listing; COM8 is
+mapped to a directory. The program runs in a private Wine prefix (tools/wine-ports-session), so this may run
+beside other Wine tests. Exits with the program's exit code; the whole run is bounded by --timeout seconds.
+"""
+import argparse
+import os
+import pathlib
+import select
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import termios
+import tty
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+BOARD_PORT = "COM7"
+BUSY_PORT = "COM8"
+IDLE_PORTS = ("COM3", "COM1", "COM10")
+
+
+class Pty:
+    """A pty pair; the slave stays open here too, so Wine closing it never hangs up the line."""
+
+    def __init__(self):
+        self.master, self.slave = os.openpty()
+        # TCSANOW: a flush would throw away bytes that are already on their way.
+        tty.setraw(self.slave, termios.TCSANOW)
+        self.path = os.ttyname(self.slave)
+
+    def close(self):
+        os.close(self.master)
+        os.close(self.slave)
+
+
+class EchoBoard(threading.Thread):
+    def __init__(self, pty):
+        super().__init__(daemon=True)
+        self.pty = pty
+        self.stop_read, self.stop_write = os.pipe()
+        os.write(pty.master, b"Board ready\r\n")
+
+    def run(self):
+        while True:
+            ready, _, _ = select.select([self.pty.master, self.stop_read], [], [])
+            if self.stop_read in ready:
+                return
+            try:
+                data = os.read(self.pty.master, 4096)
+            except OSError:
+                return
+            os.write(self.pty.master, data)
+
+    def stop(self):
+        os.write(self.stop_write, b"x")
+        self.join(5)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--timeout", type=float, default=240)
+    parser.add_argument("program")
+    parser.add_argument("args", nargs=argparse.REMAINDER)
+    options = parser.parse_args()
+
+    ptys = {name: Pty() for name in (BOARD_PORT,) + IDLE_PORTS}
+    board = EchoBoard(ptys[BOARD_PORT])
+    board.start()
+    with tempfile.TemporaryDirectory(prefix="lorvane-busy-port-") as busy:
+        mappings = [f"{name}={pty.path}" for name, pty in ptys.items()] + [f"{BUSY_PORT}={busy}"]
+        command = [str(ROOT / "tools/wine-ports-session"), *mappings, "--",
+                   str(ROOT / "tools/wine-run"), options.program, *options.args]
+        env = dict(os.environ, LORVANE_PORT_FIXTURE="1")
+        session = subprocess.Popen(command, env=env)
+        try:
+            code = session.wait(options.timeout)
+        except subprocess.TimeoutExpired:
+            print(f"port_fixture: no end after {options.timeout} s, stopping", file=sys.stderr)
+            session.send_signal(signal.SIGTERM)  # the session ends its server and removes its prefix
+            try:
+                session.wait(30)
+            except subprocess.TimeoutExpired:
+                session.kill()
+                session.wait()
+            code = 124
+    # Only now that Wine's server is gone may the ptys go.
+    board.stop()
+    for pty in ptys.values():
+        pty.close()
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,8 +1,10 @@
 // What the main window's behaviour asks of the window: control states, timers, closing.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "UiIds.h"
@@ -45,6 +47,9 @@ class MonitorView {
 
   // Closes the main window; its destruction sequence follows.
   virtual void CloseWindow() = 0;
+
+  // Blocks the window for `ms` milliseconds: no other handler runs meanwhile (the board reset).
+  virtual void BlockingWait(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
 }  // namespace lorvane

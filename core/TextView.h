@@ -1,9 +1,11 @@
 // The read-only text view's model: lines, caret, right-edge marker, font, batched change notices.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace lorvane {
@@ -54,7 +56,8 @@ class TextView {
   void SetObserver(TextViewObserver* observer) { observer_ = observer; }
 
   // Replaces all text. Lines break at CR LF, lone CR and lone LF; a text ending in a line
-  // break has an empty last line; the empty text has no lines at all.
+  // break has an empty last line; the empty text has no lines at all. Any other character,
+  // NUL included, is part of a line.
   void SetText(std::u16string_view text);
   // All lines joined with CR LF.
   std::u16string Text() const;
@@ -62,20 +65,32 @@ class TextView {
   std::size_t TextLength() const;
   // Adds one line at the end.
   void AddLine(std::u16string_view line);
+  // Removes all lines; the caret goes home.
   void Clear();
-  int LineCount() const { return static_cast<int>(lines_.size()); }
+  int LineCount() const { return static_cast<int>(lineCount_); }
   // 0-based; valid until the next change.
-  std::u16string_view Line(int index) const { return lines_[static_cast<std::size_t>(index)]; }
+  std::u16string_view Line(int index) const;
+  // Length of a line without producing its text.
+  std::size_t LineLength(int index) const;
 
   // The same result as SetText(Text() + piece), at a cost in proportion to the piece.
   void AppendText(std::u16string_view piece);
   // Keeps lines [0, firstLine) and replaces the rest with the lines of `text`, split as SetText
   // splits; the same result as SetText(first lines joined with CR LF, a CR LF, then text) when
   // firstLine > 0, and as SetText(text) when it is 0.
-  void ReplaceFrom(int firstLine, std::u16string_view text);
+  void ReplaceFrom(int firstLine, std::u16string_view text) { ReplaceFrom(firstLine, 0, text); }
+  // Keeps lines [0, line) and the first `column` characters of line `line`, and appends `text`
+  // to that: the same as ReplaceFrom(line, kept characters + text). `line` may equal
+  // LineCount() (with column 0) to add after the last line.
+  void ReplaceFrom(int line, std::size_t column, std::u16string_view text);
+
+  // The kept text of lines [firstLine, endLine), each followed by the line break it was given
+  // (CR LF, CR or LF; none after the last line). For text that was only ever set, replaced
+  // or appended from whole strings, this is exactly the string those lines came from.
+  std::u16string RawText(int firstLine, int endLine) const;
 
   CaretPos CaretXY() const { return caret_; }
-  // Moves the caret; the control scrolls to show it when it actually moved.
+  // Moves the caret; the control scrolls to show it only when it actually moved.
   void SetCaretXY(CaretPos pos);
 
   void BeginUpdate();
@@ -91,14 +106,44 @@ class TextView {
   LineBreakKind LineBreak() const { return lineBreak_; }
   void SetLineBreak(LineBreakKind kind) { lineBreak_ = kind; }
 
+  // Bytes held for the text, for memory accounting.
+  std::size_t StorageBytes() const;
+
  private:
-  // The storage is free to change; the receive path relies only on the public operations.
+  // Lines live in blocks of about kBlockChars characters; a line never spans blocks. A block
+  // whose characters all fit in one byte keeps one byte per character: received text is
+  // mostly ASCII, and the view holds everything received since the last clear.
+  struct Block {
+    std::size_t firstLine = 0;
+    bool wide = false;
+    std::string narrow;
+    std::u16string wideText;
+    // Per line: (start of its text in the block << 2) | its line break.
+    std::vector<std::uint32_t> lines;
+    std::size_t Size() const { return wide ? wideText.size() : narrow.size(); }
+  };
+  enum Break : std::uint32_t { kNone = 0, kCrLf = 1, kCr = 2, kLf = 3 };
+  static constexpr std::size_t kBlockChars = 1 << 16;
+
+  std::size_t BlockOf(std::size_t line) const;
+  void LineRange(const Block& block, std::size_t local, std::size_t& begin, std::size_t& end) const;
+  void StartFirstLine();
+  void StartNewLine(Break kind);
+  void AppendToLastLine(std::u16string_view segment, bool needsWide);
+  void AppendRaw(std::u16string_view text);
+  void Truncate(std::size_t line, std::size_t column);
+  void DropCache() const;
+
   void NoteLinesChanged(int firstLine);
   void NoteCaretMoved();
   void NoteAppearanceChanged();
   void Flush();
 
-  std::vector<std::u16string> lines_;
+  std::vector<Block> blocks_;
+  std::size_t lineCount_ = 0;
+  // Widened copies of one-byte lines handed out by Line(); they live until the next change.
+  mutable std::unordered_map<std::size_t, std::u16string> wideLines_;
+
   CaretPos caret_;
   int rightEdge_ = 0;
   ColorValue rightEdgeColor_ = kClWindow;

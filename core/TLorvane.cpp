@@ -1,0 +1,344 @@
+// The main window's behaviour: creation and destruction, actions, timers, the receive loop.
+#include "TLorvane.h"
+
+#include <array>
+
+#include "EnumComPorts.h"
+#include "Error.h"
+#include "MainFormLayout.h"
+
+namespace lorvane {
+
+namespace {
+
+constexpr std::array<std::uint32_t, 12> kBaudRates = {300,   1200,  2400,  4800,   9600,   19200,
+                                                      38400, 57600, 74880, 115200, 230400, 250000};
+
+}  // namespace
+
+TLorvane::TLorvane(MonitorView& view, CommApi& comm, PortSource& ports, CodePages& codePages)
+    : view_(view),
+      comm_(comm),
+      ports_(ports),
+      codePages_(codePages),
+      received_(FSyn, codePages),
+      hex_(FSyn, codePages) {
+  for (const ActionInfo& info : AllActions()) {
+    actions_[static_cast<std::size_t>(info.id)] = ActionState{info.enabled, info.checked};
+  }
+}
+
+TLorvane::~TLorvane() = default;
+
+// ---- Creation and destruction ----
+
+void TLorvane::ApplyLayout() {
+  for (const ControlInfo& info : AllControls()) {
+    if (!info.items.empty()) {
+      std::vector<std::u16string> items(info.items.begin(), info.items.end());
+      view_.SetItems(info.id, items);
+    }
+    if (!info.items.empty() || info.itemIndex >= 0) view_.SetItemIndex(info.id, info.itemIndex);
+    view_.SetVisible(info.id, info.visible);
+    view_.SetEnabled(info.id, info.enabled);
+    if (info.id == ControlId::cbAutoScroll) view_.SetChecked(info.id, info.checked);
+  }
+  for (const ActionInfo& info : AllActions()) {
+    actions_[static_cast<std::size_t>(info.id)] = ActionState{info.enabled, info.checked};
+    view_.ActionChanged(info.id);
+  }
+}
+
+void TLorvane::FormCreate() {
+  ApplyLayout();
+  hex_.Reset();
+  // The code page 866 codec and the finished lines exist with the presenter.
+  FSyn.SetFont(FontInfo{});
+  FSyn.SetLineBreak(LineBreakKind::CrLf);
+  view_.CreateTextView(FSyn);
+  FCOM = std::make_unique<TComPort>(comm_);
+  LoadSettingsFromINI();
+  UpdateHexRuler();
+  RefreshPortList();
+  if (FAutoConnect) view_.StartTimer(TimerId::ConnectTimer, kConnectTimerInterval);
+  BindHook();
+}
+
+void TLorvane::FormDestroy() {
+  if (FCOM) aDisconnectExecute();
+  SaveSettingsToINI();
+  if (Action(ActionId::aHookUpload).checked && Action(ActionId::aHookUpload).enabled) UnbindHook();
+  FCOM.reset();
+}
+
+// The settings file is read here once it is supported; until then the defaults stand.
+void TLorvane::LoadSettingsFromINI() {}
+
+void TLorvane::SaveSettingsToINI() {}
+
+// The hook library is bound here once it is supported; the action keeps its initial state.
+void TLorvane::BindHook() {}
+
+void TLorvane::UnbindHook() {}
+
+void TLorvane::RefreshPortList() {
+  std::vector<std::u16string> items = view_.Items(ControlId::cbPort);
+  EnumComPorts(ports_, items);
+  view_.SetItems(ControlId::cbPort, items);
+  if (items.empty()) return;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i] == FCOM->Port()) {
+      view_.SetItemIndex(ControlId::cbPort, static_cast<int>(i));
+      return;
+    }
+  }
+  view_.SetItemIndex(ControlId::cbPort, static_cast<int>(items.size()) - 1);
+  FCOM->SetPort(items.back());
+}
+
+// ---- Event entry points ----
+
+void TLorvane::Execute(ActionId id) {
+  if (!Action(id).enabled) return;
+  switch (id) {
+    case ActionId::aConnect:
+      aConnectExecute();
+      break;
+    case ActionId::aDisconnect:
+      aDisconnectExecute();
+      break;
+    case ActionId::aReset:
+      aResetExecute();
+      break;
+    case ActionId::aClear:
+      aClearExecute();
+      break;
+    case ActionId::aSave:
+      aSaveExecute();
+      break;
+    case ActionId::aFont:
+      aFontExecute();
+      break;
+    case ActionId::aClose:
+      aCloseExecute();
+      break;
+    case ActionId::aHookUpload:
+      aHookUploadExecute();
+      break;
+    case ActionId::aGame:
+      aGameExecute();
+      break;
+    case ActionId::Count:
+      break;
+    default:
+      ToggleControlExecute(id);
+      break;
+  }
+}
+
+void TLorvane::IdleUpdate() {
+  for (const ActionInfo& info : AllActions()) {
+    if (info.toggles != ControlId::Count) ToggleControlUpdate(info.id);
+  }
+}
+
+void TLorvane::TimerTick(TimerId id) {
+  switch (id) {
+    case TimerId::ReadTimer:
+      ReadTimerTimer();
+      break;
+    case TimerId::ConnectTimer:
+      ConnectTimerTimer();
+      break;
+    case TimerId::Count:
+      break;
+  }
+}
+
+void TLorvane::ControlChanged(ControlId id) {
+  switch (id) {
+    case ControlId::cbEncoding:
+      cbEncodingChange();
+      break;
+    case ControlId::cbSpeed:
+      cbSpeedChange();
+      break;
+    case ControlId::cbDTR:
+      cbDTRChange();
+      break;
+    case ControlId::cbPort:
+      cbPortChange();
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- Actions ----
+
+void TLorvane::aConnectExecute() {
+  hex_.Reset();
+  FCOM->Connect();
+  aClearExecute();
+  view_.StartTimer(TimerId::ReadTimer, kReadTimerInterval);
+  view_.SetVisible(ControlId::ConnectButton, false);
+  view_.SetVisible(ControlId::DisconnectButton, true);
+  SetActionEnabled(ActionId::aReset, true);
+  SetActionChecked(ActionId::aConnect, true);
+  UpdateHexRuler();
+}
+
+void TLorvane::aDisconnectExecute() {
+  view_.StopTimer(TimerId::ReadTimer);
+  view_.SetVisible(ControlId::ConnectButton, true);
+  view_.SetVisible(ControlId::DisconnectButton, false);
+  SetActionEnabled(ActionId::aReset, false);
+  SetActionChecked(ActionId::aConnect, false);
+  FCOM->Disconnect();
+}
+
+void TLorvane::aCloseExecute() {
+  view_.CloseWindow();
+}
+
+void TLorvane::aClearExecute() {
+  received_.Clear();
+}
+
+void TLorvane::aResetExecute() {
+  if (!FCOM->Connected()) return;
+  FCOM->Disconnect();
+  const std::uint32_t baudRate = FCOM->BaudRate();
+  const bool rts = FCOM->RTS();
+  // Opening at 1200 baud is what makes the board's boot loader restart it.
+  FCOM->SetBaudRate(1200);
+  FCOM->SetRTS(true);
+  FCOM->Connect();
+  view_.BlockingWait(500);
+  FCOM->Disconnect();
+  FCOM->SetBaudRate(baudRate);
+  FCOM->SetRTS(rts);
+  FCOM->Connect();
+}
+
+// Saving the log comes with the file dialog; the action is in place for the menu and tool bar.
+void TLorvane::aSaveExecute() {}
+
+// Choosing the font comes with the font dialog; the action is in place for the menu.
+void TLorvane::aFontExecute() {}
+
+void TLorvane::aHookUploadExecute() {
+  SetActionChecked(ActionId::aHookUpload, !Action(ActionId::aHookUpload).checked);
+}
+
+void TLorvane::aGameExecute() {
+  SetActionChecked(ActionId::aGame, !Action(ActionId::aGame).checked);
+}
+
+void TLorvane::ToggleControlExecute(ActionId id) {
+  const ControlId control = GetActionInfo(id).toggles;
+  if (control == ControlId::Count) return;
+  view_.SetVisible(control, !view_.Visible(control));
+}
+
+void TLorvane::ToggleControlUpdate(ActionId id) {
+  const ControlId control = GetActionInfo(id).toggles;
+  if (control != ControlId::Count) SetActionChecked(id, view_.Visible(control));
+}
+
+// ---- Timers ----
+
+void TLorvane::ReadTimerTimer() {
+  readBuffer_.resize(kReadChunk);
+  std::uint32_t count = 0;
+  try {
+    count = FCOM->Read(readBuffer_.data(), kReadChunk);
+  } catch (const Error& error) {
+    FSyn.AddLine(u"Разъединились по событию \"" + error.Message() + u"\".");
+    aDisconnectExecute();
+    count = 0;
+  }
+  if (count == 0) return;
+  const bool autoScroll = view_.Checked(ControlId::cbAutoScroll);
+  if (view_.ItemIndex(ControlId::cbEncoding) == kEncodingHex) {
+    hex_.Receive(readBuffer_.data(), count, autoScroll);
+  } else {
+    received_.Receive(readBuffer_.data(), count, EncodingCodePage(), autoScroll);
+  }
+}
+
+void TLorvane::ConnectTimerTimer() {
+  // A failing Connect leaves the timer running, so the attempt repeats every second.
+  aConnectExecute();
+  view_.StopTimer(TimerId::ConnectTimer);
+}
+
+// ---- Lists ----
+
+void TLorvane::cbEncodingChange() {
+  UpdateHexRuler();
+}
+
+void TLorvane::cbSpeedChange() {
+  const int index = view_.ItemIndex(ControlId::cbSpeed);
+  const bool known = index >= 0 && index < static_cast<int>(kBaudRates.size());
+  FCOM->SetBaudRate(known ? kBaudRates[static_cast<std::size_t>(index)] : 9600);
+}
+
+void TLorvane::cbDTRChange() {
+  const int index = view_.ItemIndex(ControlId::cbDTR);
+  if (index < 0 || index > 3) return;
+  FCOM->SetDTR(index < 2);
+  FCOM->SetRTS(index % 2 == 0);
+}
+
+void TLorvane::cbPortChange() {
+  const std::vector<std::u16string> items = view_.Items(ControlId::cbPort);
+  const int index = view_.ItemIndex(ControlId::cbPort);
+  if (index >= 0 && index < static_cast<int>(items.size()))
+    FCOM->SetPort(items[static_cast<std::size_t>(index)]);
+}
+
+void TLorvane::UpdateHexRuler() {
+  if (view_.ItemIndex(ControlId::cbEncoding) == kEncodingHex)
+    FSyn.SetRightEdge(9, kClSilver);
+  else
+    FSyn.SetRightEdge(0, kClWindow);
+}
+
+std::uint32_t TLorvane::EncodingCodePage() {
+  switch (view_.ItemIndex(ControlId::cbEncoding)) {
+    case kEncodingUtf8:
+      return kCodePageUtf8;
+    case kEncodingAnsi:
+      return codePages_.AnsiCodePage();
+    case kEncodingOem866:
+      return kCodePageOem866;
+    default:
+      return codePages_.IsInstalled(kCodePageUsAscii) ? kCodePageUsAscii : kCodePageOem437;
+  }
+}
+
+std::u16string TLorvane::DecodeBytes(const std::uint8_t* data, std::size_t size) {
+  std::u16string out;
+  codePages_.Decode(EncodingCodePage(), data, size, out);
+  return out;
+}
+
+// ---- Action states ----
+
+void TLorvane::SetActionEnabled(ActionId id, bool enabled) {
+  ActionState& state = actions_[static_cast<std::size_t>(id)];
+  if (state.enabled == enabled) return;
+  state.enabled = enabled;
+  view_.ActionChanged(id);
+}
+
+void TLorvane::SetActionChecked(ActionId id, bool checked) {
+  ActionState& state = actions_[static_cast<std::size_t>(id)];
+  if (state.checked == checked) return;
+  state.checked = checked;
+  view_.ActionChanged(id);
+}
+
+}  // namespace lorvane

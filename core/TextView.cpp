@@ -1,0 +1,297 @@
+// The read-only text view's model.
+#include "TextView.h"
+
+#include <algorithm>
+
+namespace lorvane {
+
+namespace {
+
+constexpr std::u16string_view BreakText(std::uint32_t kind) {
+  switch (kind) {
+    case 1:
+      return u"\r\n";
+    case 2:
+      return u"\r";
+    case 3:
+      return u"\n";
+    default:
+      return u"";
+  }
+}
+
+}  // namespace
+
+TextView::TextView() = default;
+
+std::size_t TextView::BlockOf(std::size_t line) const {
+  auto it = std::upper_bound(blocks_.begin(), blocks_.end(), line,
+                             [](std::size_t l, const Block& b) { return l < b.firstLine; });
+  return static_cast<std::size_t>(it - blocks_.begin()) - 1;
+}
+
+void TextView::LineRange(const Block& block, std::size_t local, std::size_t& begin, std::size_t& end) const {
+  begin = block.lines[local] >> 2;
+  end = local + 1 < block.lines.size() ? block.lines[local + 1] >> 2 : block.Size();
+}
+
+std::u16string_view TextView::Line(int index) const {
+  std::size_t line = static_cast<std::size_t>(index);
+  const Block& block = blocks_[BlockOf(line)];
+  std::size_t begin = 0, end = 0;
+  LineRange(block, line - block.firstLine, begin, end);
+  if (block.wide) return std::u16string_view(block.wideText).substr(begin, end - begin);
+  auto [it, added] = wideLines_.try_emplace(line);
+  if (added)
+    it->second.assign(block.narrow.begin() + static_cast<std::ptrdiff_t>(begin),
+                      block.narrow.begin() + static_cast<std::ptrdiff_t>(end));
+  return it->second;
+}
+
+std::size_t TextView::LineLength(int index) const {
+  std::size_t line = static_cast<std::size_t>(index);
+  const Block& block = blocks_[BlockOf(line)];
+  std::size_t begin = 0, end = 0;
+  LineRange(block, line - block.firstLine, begin, end);
+  return end - begin;
+}
+
+std::u16string TextView::Text() const {
+  std::u16string text;
+  text.reserve(TextLength());
+  for (const Block& block : blocks_) {
+    for (std::size_t local = 0; local < block.lines.size(); ++local) {
+      if (block.firstLine + local > 0) text += u"\r\n";
+      std::size_t begin = 0, end = 0;
+      LineRange(block, local, begin, end);
+      if (block.wide)
+        text.append(block.wideText, begin, end - begin);
+      else
+        text.append(block.narrow.begin() + static_cast<std::ptrdiff_t>(begin),
+                    block.narrow.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+  }
+  return text;
+}
+
+std::size_t TextView::TextLength() const {
+  std::size_t length = lineCount_ > 0 ? 2 * (lineCount_ - 1) : 0;
+  for (const Block& block : blocks_) length += block.Size();
+  return length;
+}
+
+std::u16string TextView::RawText(int firstLine, int endLine) const {
+  std::u16string text;
+  for (std::size_t line = static_cast<std::size_t>(firstLine); line < static_cast<std::size_t>(endLine);) {
+    const Block& block = blocks_[BlockOf(line)];
+    for (std::size_t local = line - block.firstLine;
+         local < block.lines.size() && line < static_cast<std::size_t>(endLine); ++local, ++line) {
+      std::size_t begin = 0, end = 0;
+      LineRange(block, local, begin, end);
+      if (block.wide)
+        text.append(block.wideText, begin, end - begin);
+      else
+        text.append(block.narrow.begin() + static_cast<std::ptrdiff_t>(begin),
+                    block.narrow.begin() + static_cast<std::ptrdiff_t>(end));
+      text += BreakText(block.lines[local] & 3);
+    }
+  }
+  return text;
+}
+
+std::size_t TextView::StorageBytes() const {
+  std::size_t bytes = blocks_.capacity() * sizeof(Block);
+  for (const Block& block : blocks_)
+    bytes += block.narrow.capacity() + block.wideText.capacity() * 2 + block.lines.capacity() * 4;
+  return bytes;
+}
+
+void TextView::DropCache() const {
+  if (!wideLines_.empty()) wideLines_.clear();
+}
+
+void TextView::StartFirstLine() {
+  blocks_.emplace_back();
+  blocks_.back().lines.push_back(0);
+  lineCount_ = 1;
+}
+
+void TextView::StartNewLine(Break kind) {
+  Block* block = &blocks_.back();
+  block->lines.back() |= kind;
+  // Every line starts below kBlockChars in its block, so its start fits the 30 bits it has.
+  if (block->Size() >= kBlockChars) {
+    blocks_.emplace_back();
+    block = &blocks_.back();
+    block->firstLine = lineCount_;
+  }
+  block->lines.push_back(static_cast<std::uint32_t>(block->Size() << 2));
+  ++lineCount_;
+}
+
+void TextView::AppendToLastLine(std::u16string_view segment, bool needsWide) {
+  Block& block = blocks_.back();
+  if (needsWide && !block.wide) {
+    block.wideText.assign(block.narrow.begin(), block.narrow.end());
+    std::string().swap(block.narrow);
+    block.wide = true;
+  }
+  if (block.wide) {
+    block.wideText.append(segment);
+  } else {
+    std::size_t at = block.narrow.size();
+    block.narrow.resize(at + segment.size());
+    for (std::size_t i = 0; i < segment.size(); ++i) block.narrow[at + i] = static_cast<char>(segment[i]);
+  }
+}
+
+void TextView::AppendRaw(std::u16string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  for (;;) {
+    std::size_t j = i;
+    char16_t bits = 0;
+    while (j < n && text[j] != u'\r' && text[j] != u'\n') bits |= text[j++];
+    if (j > i) AppendToLastLine(text.substr(i, j - i), (bits & 0xFF00) != 0);
+    if (j == n) return;
+    Break kind = kLf;
+    if (text[j] == u'\r') {
+      kind = j + 1 < n && text[j + 1] == u'\n' ? kCrLf : kCr;
+    }
+    j += kind == kCrLf ? 2 : 1;
+    StartNewLine(kind);
+    i = j;
+  }
+}
+
+void TextView::Truncate(std::size_t line, std::size_t column) {
+  std::size_t index = BlockOf(line);
+  blocks_.resize(index + 1);
+  Block& block = blocks_.back();
+  std::size_t local = line - block.firstLine;
+  block.lines.resize(local + 1);
+  std::size_t size = (block.lines[local] >> 2) + column;
+  block.lines[local] &= ~std::uint32_t{3};
+  if (block.wide)
+    block.wideText.resize(size);
+  else
+    block.narrow.resize(size);
+  lineCount_ = line + 1;
+}
+
+void TextView::SetText(std::u16string_view text) {
+  DropCache();
+  blocks_.clear();
+  lineCount_ = 0;
+  if (!text.empty()) {
+    StartFirstLine();
+    AppendRaw(text);
+  }
+  NoteLinesChanged(0);
+}
+
+void TextView::AddLine(std::u16string_view line) {
+  DropCache();
+  int first = static_cast<int>(lineCount_);
+  if (lineCount_ == 0)
+    StartFirstLine();
+  else
+    StartNewLine(kCrLf);
+  AppendRaw(line);
+  NoteLinesChanged(first);
+}
+
+void TextView::Clear() {
+  DropCache();
+  blocks_.clear();
+  lineCount_ = 0;
+  NoteLinesChanged(0);
+  SetCaretXY(CaretPos{});
+}
+
+void TextView::AppendText(std::u16string_view piece) {
+  if (lineCount_ == 0 || (lineCount_ == 1 && piece.empty() && blocks_.back().Size() == 0)) {
+    SetText(piece);
+    return;
+  }
+  DropCache();
+  int first = static_cast<int>(lineCount_) - 1;
+  AppendRaw(piece);
+  NoteLinesChanged(first);
+}
+
+void TextView::ReplaceFrom(int line, std::size_t column, std::u16string_view text) {
+  DropCache();
+  std::size_t at = static_cast<std::size_t>(line);
+  if (at == 0 && column == 0 && text.empty()) {
+    blocks_.clear();
+    lineCount_ = 0;
+  } else if (lineCount_ == 0) {
+    StartFirstLine();
+    AppendRaw(text);
+  } else if (at >= lineCount_) {
+    Truncate(lineCount_ - 1, LineLength(static_cast<int>(lineCount_ - 1)));
+    StartNewLine(kCrLf);
+    AppendRaw(text);
+  } else {
+    Truncate(at, column);
+    AppendRaw(text);
+  }
+  NoteLinesChanged(line);
+}
+
+void TextView::SetCaretXY(CaretPos pos) {
+  if (pos == caret_) return;
+  caret_ = pos;
+  NoteCaretMoved();
+}
+
+void TextView::BeginUpdate() {
+  ++updateDepth_;
+}
+
+void TextView::EndUpdate() {
+  if (updateDepth_ > 0 && --updateDepth_ == 0) Flush();
+}
+
+void TextView::SetRightEdge(int column, ColorValue color) {
+  if (column == rightEdge_ && color == rightEdgeColor_) return;
+  rightEdge_ = column;
+  rightEdgeColor_ = color;
+  NoteAppearanceChanged();
+}
+
+void TextView::SetFont(const FontInfo& font) {
+  font_ = font;
+  NoteAppearanceChanged();
+}
+
+void TextView::NoteLinesChanged(int firstLine) {
+  dirtyFrom_ = dirtyFrom_ < 0 ? firstLine : std::min(dirtyFrom_, firstLine);
+  if (updateDepth_ == 0) Flush();
+}
+
+void TextView::NoteCaretMoved() {
+  caretDirty_ = true;
+  if (updateDepth_ == 0) Flush();
+}
+
+void TextView::NoteAppearanceChanged() {
+  appearanceDirty_ = true;
+  if (updateDepth_ == 0) Flush();
+}
+
+void TextView::Flush() {
+  int dirtyFrom = dirtyFrom_;
+  bool caret = caretDirty_;
+  bool appearance = appearanceDirty_;
+  dirtyFrom_ = -1;
+  caretDirty_ = false;
+  appearanceDirty_ = false;
+  if (observer_ == nullptr) return;
+  if (dirtyFrom >= 0) observer_->LinesChanged(dirtyFrom);
+  if (caret) observer_->CaretMoved();
+  if (appearance) observer_->AppearanceChanged();
+}
+
+}  // namespace lorvane

@@ -1,0 +1,23 @@
+// Draws the program's pictures by role (tool bar, menus, window) with GDI, so no image files are needed.
+#pragma once
+
+#include <windows.h>
+
+#include "UiIds.h"
+#include "UniqueHandle.h"
+
+namespace lorvane::win32 {
+
+class IconPainter {
+ public:
+  // A square icon of `size` pixels with a transparent background.
+  static UniqueIcon CreateIcon(IconRole role, int size);
+  // The same picture as a 32-bit DIB with alpha, as menus take it (HBMMENU items).
+  static UniqueBitmap CreateBitmap(IconRole role, int size);
+
+ private:
+  static UniqueBitmap Paint(IconRole role, int size);
+  static void Draw(HDC dc, IconRole role);
+};
+
+}  // namespace lorvane::win32

@@ -1,0 +1,82 @@
+// Move-only ownership of the Win32 handles the program creates: windows, GDI objects, icons, image lists.
+#pragma once
+
+#include <commctrl.h>
+#include <windows.h>
+
+#include <utility>
+
+namespace lorvane::win32 {
+
+// Traits supply the handle type, its empty value and how to free it.
+template <typename Traits>
+class UniqueHandle {
+ public:
+  using Handle = typename Traits::Handle;
+
+  UniqueHandle() = default;
+  explicit UniqueHandle(Handle handle) : handle_(handle) {}
+  ~UniqueHandle() { Reset(); }
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+
+  Handle Get() const { return handle_; }
+  explicit operator bool() const { return handle_ != Handle{}; }
+  Handle Release() { return std::exchange(handle_, Handle{}); }
+  void Reset(Handle handle = Handle{}) {
+    Handle old = std::exchange(handle_, handle);
+    if (old != Handle{}) Traits::Free(old);
+  }
+
+ private:
+  Handle handle_{};
+};
+
+struct WindowTraits {
+  using Handle = HWND;
+  static void Free(HWND h) { ::DestroyWindow(h); }
+};
+struct FontTraits {
+  using Handle = HFONT;
+  static void Free(HFONT h) { ::DeleteObject(h); }
+};
+struct BitmapTraits {
+  using Handle = HBITMAP;
+  static void Free(HBITMAP h) { ::DeleteObject(h); }
+};
+struct BrushTraits {
+  using Handle = HBRUSH;
+  static void Free(HBRUSH h) { ::DeleteObject(h); }
+};
+struct PenTraits {
+  using Handle = HPEN;
+  static void Free(HPEN h) { ::DeleteObject(h); }
+};
+struct IconTraits {
+  using Handle = HICON;
+  static void Free(HICON h) { ::DestroyIcon(h); }
+};
+struct ImageListTraits {
+  using Handle = HIMAGELIST;
+  static void Free(HIMAGELIST h) { ::ImageList_Destroy(h); }
+};
+struct MemoryDcTraits {
+  using Handle = HDC;
+  static void Free(HDC h) { ::DeleteDC(h); }
+};
+
+using UniqueWindow = UniqueHandle<WindowTraits>;
+using UniqueFont = UniqueHandle<FontTraits>;
+using UniqueBitmap = UniqueHandle<BitmapTraits>;
+using UniqueBrush = UniqueHandle<BrushTraits>;
+using UniquePen = UniqueHandle<PenTraits>;
+using UniqueIcon = UniqueHandle<IconTraits>;
+using UniqueImageList = UniqueHandle<ImageListTraits>;
+using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+
+}  // namespace lorvane::win32

@@ -1,8 +1,9 @@
 // Move-only ownership of the Win32 handles the program creates: windows, GDI objects, icons, image lists.
 #pragma once
 
-#include <commctrl.h>
 #include <windows.h>
+// commctrl.h needs the types of windows.h.
+#include <commctrl.h>
 
 #include <utility>
 

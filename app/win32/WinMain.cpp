@@ -1,6 +1,7 @@
 // Lorvane.exe's entry: start-up steps, the main window and the message loop with its idle handling.
-#include <commctrl.h>
 #include <windows.h>
+// commctrl.h needs the types of windows.h.
+#include <commctrl.h>
 
 #ifdef _MSC_VER
 #include <crtdbg.h>

@@ -1,0 +1,338 @@
+// Works Lorvane's main window from another process through window messages, for the end-to-end tests.
+//
+//   lorvane-driver find                                 prints the main window's handle
+//   lorvane-driver wait-window SECONDS                  waits for the main window
+//   lorvane-driver command ACTION                       posts an action's command (aConnect, aClear, ...)
+//   lorvane-driver select CONTROL INDEX                 selects a list item as the user would
+//   lorvane-driver click CONTROL                        clicks a button or check box
+//   lorvane-driver gettext CONTROL|FSyn                 prints a control's text
+//   lorvane-driver wait-text CONTROL TEXT SECONDS       waits until the text contains TEXT
+//   lorvane-driver wait-no-text CONTROL TEXT SECONDS    waits until the text does not contain TEXT
+//   lorvane-driver wait-equals CONTROL TEXT SECONDS     waits until the text is exactly TEXT
+//   lorvane-driver state                                prints every control's state as JSON
+//   lorvane-driver find-box TITLE SECONDS               waits for a message box, prints its text
+//   lorvane-driver close-box TITLE                      presses OK in that message box
+//   lorvane-driver close                                asks the main window to close
+//   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
+//
+// Texts are printed as UTF-8; TEXT arguments are taken as UTF-8. Exit code 0 on success, 1 when a
+// wait runs out or a window is missing, 2 on a usage error.
+#include <windows.h>
+// commctrl.h needs the types of windows.h.
+#include <commctrl.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "CommandIds.h"
+#include "MainFormLayout.h"
+#include "Utf.h"
+#include "WideText.h"
+
+namespace {
+
+using lorvane::ActionId;
+using lorvane::ControlId;
+using namespace lorvane::win32;
+
+void Print(std::u16string_view text) {
+  const std::string utf8 = lorvane::Utf16ToUtf8(text);
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}
+void PrintLine(std::u16string_view text) {
+  Print(text);
+  Print(u"\n");
+}
+
+std::u16string FromUtf8(const char* text) {
+  return lorvane::Utf8ToUtf16(text);
+}
+
+HWND MainWindow() {
+  return ::FindWindowW(WidePtr(std::u16string(lorvane::kWindowClassName)), nullptr);
+}
+
+struct ChildSearch {
+  int id;
+  HWND found;
+};
+
+HWND FindChild(HWND parent, int id) {
+  ChildSearch search{id, nullptr};
+  ::EnumChildWindows(
+      parent,
+      [](HWND child, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<ChildSearch*>(param);
+        if (::GetDlgCtrlID(child) == s->id) {
+          s->found = child;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+bool ControlByName(std::string_view name, ControlId& id) {
+  for (const lorvane::ControlInfo& info : lorvane::AllControls()) {
+    if (info.name == name) {
+      id = info.id;
+      return true;
+    }
+  }
+  return false;
+}
+
+int ControlWindowId(std::string_view name) {
+  if (name == "FSyn") return kTextViewId;
+  ControlId id{};
+  return ControlByName(name, id) ? ControlCommand(id) : -1;
+}
+
+std::u16string WindowText(HWND window) {
+  // WM_GETTEXT rather than GetWindowText: the latter does not ask windows of another process.
+  const auto length = ::SendMessageW(window, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const auto copied = ::SendMessageW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return std::u16string(U16(text));
+}
+
+std::u16string ListItem(HWND list, LRESULT index) {
+  if (index < 0) return {};
+  const auto length = ::SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(index), 0);
+  if (length < 0) return {};
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const auto copied =
+      ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied < 0 ? 0 : copied));
+  return std::u16string(U16(text));
+}
+
+std::u16string JsonString(std::u16string_view text) {
+  std::u16string out = u"\"";
+  for (char16_t c : text) {
+    if (c == u'"' || c == u'\\') {
+      out += u'\\';
+      out += c;
+    } else if (c < 0x20) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+      out += FromUtf8(buffer);
+    } else {
+      out += c;
+    }
+  }
+  return out + u"\"";
+}
+
+std::u16string Bool(bool value) {
+  return value ? u"true" : u"false";
+}
+
+bool OwnStyleVisible(HWND window) {
+  return (::GetWindowLongPtrW(window, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+int State() {
+  HWND main = MainWindow();
+  if (main == nullptr) return 1;
+  std::u16string json = u"{\"caption\":" + JsonString(WindowText(main)) + u",\"controls\":{";
+  bool first = true;
+  HWND toolBar = FindChild(main, ControlCommand(ControlId::ToolBar));
+  for (const lorvane::ControlInfo& info : lorvane::AllControls()) {
+    std::u16string entry;
+    if (info.id == ControlId::ConnectButton || info.id == ControlId::DisconnectButton) {
+      const int command =
+          ActionCommand(info.id == ControlId::ConnectButton ? ActionId::aConnect : ActionId::aDisconnect);
+      entry = u"{\"visible\":" + Bool(::SendMessageW(toolBar, TB_ISBUTTONHIDDEN, command, 0) == 0) +
+              u",\"enabled\":" + Bool(::SendMessageW(toolBar, TB_ISBUTTONENABLED, command, 0) != 0) + u"}";
+    } else {
+      HWND control = FindChild(main, ControlCommand(info.id));
+      if (control == nullptr) continue;
+      entry = u"{\"visible\":" + Bool(OwnStyleVisible(control)) + u",\"showing\":" +
+              Bool(::IsWindowVisible(control) != FALSE) + u",\"enabled\":" +
+              Bool(::IsWindowEnabled(control) != FALSE);
+      if (!info.items.empty() || info.id == ControlId::cbPort) {
+        const auto index = ::SendMessageW(control, CB_GETCURSEL, 0, 0);
+        entry += u",\"index\":" + FromUtf8(std::to_string(index).c_str()) + u",\"item\":" +
+                 JsonString(ListItem(control, index)) + u",\"items\":[";
+        const auto count = ::SendMessageW(control, CB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) entry += (i ? u"," : u"") + JsonString(ListItem(control, i));
+        entry += u"]";
+      } else if (info.id == ControlId::cbAutoScroll) {
+        entry += u",\"checked\":" + Bool(::SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED);
+      } else if (info.id == ControlId::eData || info.id == ControlId::bSend) {
+        entry += u",\"text\":" + JsonString(WindowText(control));
+      }
+      entry += u"}";
+    }
+    json += (first ? u"" : u",") + JsonString(FromUtf8(std::string(info.name).c_str())) + u":" + entry;
+    first = false;
+  }
+  json += u"},\"actions\":{";
+  first = true;
+  for (const lorvane::ActionInfo& info : lorvane::AllActions()) {
+    const int command = ActionCommand(info.id);
+    const LRESULT tbState = ::SendMessageW(toolBar, TB_GETSTATE, command, 0);
+    const UINT menuState = ::GetMenuState(::GetMenu(main), command, MF_BYCOMMAND);
+    // Wine answers menu questions only inside the menu's own process: null then.
+    const bool menuKnown = menuState != 0xFFFFFFFF;
+    json += (first ? u"" : u",") + JsonString(FromUtf8(std::string(info.name).c_str())) +
+            u":{\"menuChecked\":" + (menuKnown ? Bool(menuState & MF_CHECKED) : u"null") +
+            u",\"menuEnabled\":" + (menuKnown ? Bool(!(menuState & (MF_GRAYED | MF_DISABLED))) : u"null") +
+            u",\"buttonChecked\":" + Bool(tbState != -1 && (tbState & TBSTATE_CHECKED)) +
+            u",\"buttonEnabled\":" + Bool(tbState != -1 && (tbState & TBSTATE_ENABLED)) + u"}";
+    first = false;
+  }
+  HWND view = FindChild(main, kTextViewId);
+  json += u"},\"view\":{\"showing\":" + Bool(view != nullptr && ::IsWindowVisible(view)) + u"}}";
+  PrintLine(json);
+  return 0;
+}
+
+template <typename Condition>
+bool WaitFor(double seconds, Condition condition) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (condition()) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+HWND FindBox(std::u16string_view title) {
+  struct Search {
+    std::u16string_view title;
+    HWND found;
+  } search{title, nullptr};
+  ::EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        wchar_t className[64] = {};
+        ::GetClassNameW(window, className, 64);
+        if (std::wstring_view(className) == L"#32770" && ::IsWindowVisible(window) &&
+            WindowText(window) == s->title) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::u16string BoxText(HWND box) {
+  // The message text is the box's static control with id 0xFFFF.
+  HWND text = ::GetDlgItem(box, 0xFFFF);
+  return text != nullptr ? WindowText(text) : std::u16string();
+}
+
+int Usage() {
+  std::fputs("usage: lorvane-driver COMMAND [ARGS...]; see the source's head\n", stderr);
+  return 2;
+}
+
+HWND ControlOrFail(HWND main, const char* name) {
+  const int id = ControlWindowId(name);
+  if (id < 0) {
+    std::fprintf(stderr, "unknown control %s\n", name);
+    return nullptr;
+  }
+  HWND control = FindChild(main, id);
+  if (control == nullptr) std::fprintf(stderr, "control %s not found\n", name);
+  return control;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  const std::string_view command = argv[1];
+  auto arg = [&](int i) -> const char* { return i < argc ? argv[i] : ""; };
+
+  if (command == "wait-window") {
+    return WaitFor(std::atof(arg(2)), [] { return MainWindow() != nullptr; }) ? 0 : 1;
+  }
+  if (command == "wait-gone") {
+    return WaitFor(std::atof(arg(2)), [] { return MainWindow() == nullptr; }) ? 0 : 1;
+  }
+  if (command == "find-box") {
+    const std::u16string title = FromUtf8(arg(2));
+    HWND box = nullptr;
+    if (!WaitFor(std::atof(arg(3)), [&] { return (box = FindBox(title)) != nullptr; })) return 1;
+    PrintLine(BoxText(box));
+    return 0;
+  }
+  if (command == "close-box") {
+    HWND box = FindBox(FromUtf8(arg(2)));
+    if (box == nullptr) return 1;
+    ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+  }
+
+  HWND main = MainWindow();
+  if (main == nullptr) {
+    std::fputs("main window not found\n", stderr);
+    return 1;
+  }
+  if (command == "find") {
+    std::printf("%p\n", static_cast<void*>(main));
+    return 0;
+  }
+  if (command == "state") return State();
+  if (command == "close") {
+    ::PostMessageW(main, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "command") {
+    for (const lorvane::ActionInfo& info : lorvane::AllActions()) {
+      if (info.name == arg(2)) {
+        // Posted: the handler may open a modal box, which must not hold this process up.
+        ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(ActionCommand(info.id), 0), 0);
+        return 0;
+      }
+    }
+    std::fprintf(stderr, "unknown action %s\n", arg(2));
+    return 2;
+  }
+  if (command == "select") {
+    HWND list = ControlOrFail(main, arg(2));
+    if (list == nullptr) return 1;
+    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(std::atoi(arg(3))), 0);
+    ::PostMessageW(::GetParent(list), WM_COMMAND, MAKEWPARAM(::GetDlgCtrlID(list), CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(list));
+    return 0;
+  }
+  if (command == "click") {
+    HWND button = ControlOrFail(main, arg(2));
+    if (button == nullptr) return 1;
+    ::PostMessageW(button, BM_CLICK, 0, 0);
+    return 0;
+  }
+  if (command == "gettext" || command == "wait-text" || command == "wait-no-text" ||
+      command == "wait-equals") {
+    HWND control = ControlOrFail(main, arg(2));
+    if (control == nullptr) return 1;
+    if (command == "gettext") {
+      Print(WindowText(control));
+      return 0;
+    }
+    const std::u16string wanted = FromUtf8(arg(3));
+    std::u16string text;
+    const bool ok = WaitFor(std::atof(arg(4)), [&] {
+      text = WindowText(control);
+      if (command == "wait-text") return text.find(wanted) != std::u16string::npos;
+      if (command == "wait-no-text") return text.find(wanted) == std::u16string::npos;
+      return text == wanted;
+    });
+    Print(text);
+    return ok ? 0 : 1;
+  }
+  return Usage();
+}

@@ -25,9 +25,9 @@ void AppendOffset(std::uint64_t value, std::u16string& out) {
 
 HexDump::HexDump(TextView& view, CodePages& codePages) : view_(view), codePages_(codePages) {}
 
-void HexDump::Reset() {
+void HexDump::Reset(std::uint64_t offset) {
   FHexIndex = 0;
-  FHexCount = 0;
+  FHexCount = offset;
   FHexBuffer.fill(0);
 }
 

@@ -17,8 +17,8 @@ class HexDump {
  public:
   HexDump(TextView& view, CodePages& codePages);
 
-  // Back to offset 0 at the start of a row; the Connect action does this, Clear does not.
-  void Reset();
+  // Back to the start of a row at `offset`: the Connect action does this with 0, Clear does not.
+  void Reset(std::uint64_t offset = 0);
   // One non-empty chunk from the port.
   void Receive(const std::uint8_t* data, std::size_t size, bool autoScroll);
 

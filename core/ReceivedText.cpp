@@ -88,6 +88,14 @@ std::size_t Utf8SequenceLength(const std::uint8_t* p, std::size_t available) {
   return length;
 }
 
+// How many bytes a byte would claim if a decoder took it as the start of a sequence.
+std::size_t Utf8AnnouncedLength(std::uint8_t b) {
+  if (b >= 0xC0 && b <= 0xDF) return 2;
+  if (b >= 0xE0 && b <= 0xEF) return 3;
+  if (b >= 0xF0 && b <= 0xF7) return 4;
+  return 1;
+}
+
 bool IsSingleByteCodePage(std::uint32_t codePage) {
   switch (codePage) {
     case 437:
@@ -132,8 +140,8 @@ ReceivedText::ReceivedText(TextView& view, CodePages& codePages) : view_(view), 
 ReceivedText::CutRule ReceivedText::CutRuleOf(std::uint32_t codePage) {
   if (codePage == kCodePageUtf8) return CutRule::Utf8;
   if (IsSingleByteCodePage(codePage)) return CutRule::EveryByte;
-  // Multi-byte pages may use ASCII values as trail bytes, but never CR or LF.
-  return CutRule::AfterLineBreak;
+  // Multi-byte pages decode their unfinished line anew each time: no cut is known to be safe.
+  return CutRule::None;
 }
 
 // The furthest position from which decoding the rest alone gives what decoding the whole buffer
@@ -143,33 +151,35 @@ std::size_t ReceivedText::SafeEnd(std::size_t from) const {
   switch (CutRuleOf(shownCodePage_)) {
     case CutRule::EveryByte:
       return size;
-    case CutRule::AfterLineBreak:
-      for (std::size_t i = size; i > from; --i)
-        if (bufLine_[i - 1] == 13 || bufLine_[i - 1] == 10) return i;
+    case CutRule::None:
       return from;
     case CutRule::Utf8:
       break;
   }
-  // Before and after an ASCII byte a decoder is always between sequences, and so it is after a
-  // well-formed sequence that began between sequences. Malformed input is left undecided until
-  // the next ASCII byte, since decoders differ in how many bytes one replacement covers.
-  std::size_t pos = from, safe = from;
+  // A cut is safe where the whole text's decoding is between two sequences and no byte before
+  // it could claim bytes beyond it: a decoder that finds a sequence cut short by the end of its
+  // input replaces the rest of the input, ASCII included, so decoding up to an unsafe cut would
+  // show less than decoding on. Well-formed sequences end where they claim to; after a malformed
+  // one, the next ASCII byte that no earlier byte reaches over starts safe ground again.
+  std::size_t pos = from, safe = from, reach = from;
   bool clean = true;
   while (pos < size) {
     const std::uint8_t b = bufLine_[pos];
     if (b < 0x80) {
-      safe = ++pos;
-      clean = true;
+      if (!clean && pos >= reach) clean = true;
+      ++pos;
+      if (clean) safe = pos;
       continue;
     }
     if (clean) {
-      std::size_t length = Utf8SequenceLength(&bufLine_[pos], size - pos);
+      const std::size_t length = Utf8SequenceLength(&bufLine_[pos], size - pos);
       if (length > 0) {
         safe = pos += length;
         continue;
       }
+      clean = false;
     }
-    clean = false;
+    reach = std::max(reach, pos + Utf8AnnouncedLength(b));
     ++pos;
   }
   return safe;
@@ -193,7 +203,7 @@ void ReceivedText::ContinuePoint(int& line, std::size_t& column, std::u16string&
     // A CR the view already shows as a line break may turn out to be the start of a CR LF.
     line = lastLine_ - 1;
     column = view_.LineLength(line);
-    prefix = u"\r";
+    prefix.push_back(u'\r');
   } else {
     line = lastLine_;
     column = lastLineLength_ - unstableChars_;
@@ -256,15 +266,18 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
   const CaretPos before = view_.CaretXY();
 
   // A line end is a CR LF with at least one more byte after it in the same chunk.
-  std::size_t finishedEnd = 0;
+  std::size_t firstEnd = size;
   for (std::size_t i = 0; i + 2 < size; ++i) {
-    if (data[i] == 13 && data[i + 1] == 10) finishedEnd = ++i + 1;
+    if (data[i] == 13 && data[i + 1] == 10) {
+      firstEnd = i;
+      break;
+    }
   }
 
   int line = finishedLines_;
   std::size_t column = 0;
   std::u16string prefix;
-  if (!shown_ || codePage != shownCodePage_) {
+  if (!shown_ || codePage != shownCodePage_ || lastLine_ < 0) {
     // The unfinished line is decoded anew with the current choice.
     ResetPending();
     shownCodePage_ = codePage;
@@ -274,11 +287,21 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
 
   bool marker = finishedHasMarker_;
   int markerLine = finishedMarkerLine_;
-  if (finishedEnd > 0) {
-    bufLine_.insert(bufLine_.end(), data, data + finishedEnd);
-    // Cutting after a CR LF changes no decoding, so the finished lines decode as one text.
+  if (firstEnd < size) {
+    // Each finished line is decoded on its own, as a decoder may treat the end of its input
+    // specially; the first one continues from the final part of the unfinished line.
+    bufLine_.insert(bufLine_.end(), data, data + firstEnd);
     std::u16string finished;
     Decode(stableBytes_, bufLine_.size(), finished);
+    finished += u"\r\n";
+    std::size_t start = firstEnd + 2;
+    for (std::size_t i = start; i + 2 < size; ++i) {
+      if (data[i] == 13 && data[i + 1] == 10) {
+        if (i > start) codePages_.Decode(codePage, data + start, i - start, finished);
+        finished += u"\r\n";
+        start = ++i + 1;
+      }
+    }
     if (pendingHasMarker_) {
       markerLine = marker ? std::min(markerLine, pendingMarkerLine_) : pendingMarkerLine_;
       marker = true;
@@ -288,10 +311,10 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
     view_.ReplaceFrom(line, column, prefix);
     finishedLines_ = view_.LineCount() - 1;
 
-    if (bufLine_.capacity() > 4 * (size - finishedEnd) + 65536) {
-      std::vector<std::uint8_t>(data + finishedEnd, data + size).swap(bufLine_);
+    if (bufLine_.capacity() > 4 * (size - start) + 65536) {
+      std::vector<std::uint8_t>(data + start, data + size).swap(bufLine_);
     } else {
-      bufLine_.assign(data + finishedEnd, data + size);
+      bufLine_.assign(data + start, data + size);
     }
     ResetPending();
     ShowPending(finishedLines_, 0, u"", 0);

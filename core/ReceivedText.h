@@ -37,7 +37,7 @@ class ReceivedText {
   static void FollowCaret(TextView& view, CaretPos before, bool autoScroll);
 
  private:
-  enum class CutRule { EveryByte, Utf8, AfterLineBreak };
+  enum class CutRule { EveryByte, Utf8, None };
   static CutRule CutRuleOf(std::uint32_t codePage);
   std::size_t SafeEnd(std::size_t from) const;
 

@@ -1,0 +1,366 @@
+// The main window's behaviour through a recording view and a recording comm API.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CodePages.h"
+#include "Error.h"
+#include "FakeCommApi.h"
+#include "ListPortSource.h"
+#include "MainFormLayout.h"
+#include "RecordingView.h"
+#include "TLorvane.h"
+#include "Utf.h"
+
+namespace lorvane {
+namespace {
+
+using Lines = std::vector<std::u16string>;
+
+Lines LinesOf(const TextView& view) {
+  Lines lines;
+  for (int i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
+  return lines;
+}
+
+std::string MessageOf(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const Error& e) {
+    return Utf16ToUtf8(e.Message());
+  }
+  return "(no error)";
+}
+
+// The system's code pages, with 20127 reported missing on demand.
+class SwitchableCodePages : public CodePages {
+ public:
+  using CodePages::Decode;
+  using CodePages::Encode;
+  bool has20127 = true;
+  void Decode(std::uint32_t codePage, const std::uint8_t* data, std::size_t size,
+              std::u16string& out) override {
+    system_->Decode(codePage, data, size, out);
+  }
+  void Encode(std::uint32_t codePage, std::u16string_view text, std::string& out) override {
+    system_->Encode(codePage, text, out);
+  }
+  bool IsInstalled(std::uint32_t codePage) override {
+    return (codePage != kCodePageUsAscii || has20127) && system_->IsInstalled(codePage);
+  }
+  std::uint32_t AnsiCodePage() override { return system_->AnsiCodePage(); }
+
+ private:
+  std::unique_ptr<CodePages> system_ = CreateSystemCodePages();
+};
+
+struct Notices : TextViewObserver {
+  int count = 0;
+  void LinesChanged(int) override { ++count; }
+  void CaretMoved() override { ++count; }
+  void AppearanceChanged() override { ++count; }
+};
+
+class TLorvaneTest : public ::testing::Test {
+ protected:
+  TLorvaneTest() {
+    ports.names = {u"COM7", u"COM3"};
+    form.FormCreate();
+  }
+  void Receive(const std::string& bytes) {
+    comm.pending += bytes;
+    form.TimerTick(TimerId::ReadTimer);
+  }
+  void Connect() {
+    form.Execute(ActionId::aConnect);
+    ASSERT_TRUE(form.Com()->Connected());
+  }
+  void SelectEncoding(int index) {
+    view.SetItemIndex(ControlId::cbEncoding, index);
+    form.ControlChanged(ControlId::cbEncoding);
+  }
+  bool Logged(const std::string& entry) const {
+    return std::find(view.log.begin(), view.log.end(), entry) != view.log.end();
+  }
+  std::ptrdiff_t LogIndex(const std::string& entry) const {
+    return std::find(view.log.begin(), view.log.end(), entry) - view.log.begin();
+  }
+  int CallCount(const std::string& call) const {
+    return static_cast<int>(std::count(comm.calls.begin(), comm.calls.end(), call));
+  }
+  void ExpectDisconnectedState() {
+    EXPECT_FALSE(view.TimerRunning(TimerId::ReadTimer));
+    EXPECT_TRUE(view.Visible(ControlId::ConnectButton));
+    EXPECT_FALSE(view.Visible(ControlId::DisconnectButton));
+    EXPECT_FALSE(form.Action(ActionId::aReset).enabled);
+    EXPECT_FALSE(form.Action(ActionId::aConnect).checked);
+  }
+
+  RecordingView view;
+  FakeCommApi comm;
+  ListPortSource ports;
+  SwitchableCodePages codePages;
+  TLorvane form{view, comm, ports, codePages};
+};
+
+TEST_F(TLorvaneTest, CreationShowsTheInitialWindow) {
+  struct Expected {
+    ControlId id;
+    bool visible;
+    bool enabled;
+    int itemIndex;
+    std::size_t items;
+  };
+  const Expected controls[] = {
+      {ControlId::ToolBar, false, true, -1, 0},      {ControlId::TopPanel, true, true, -1, 0},
+      {ControlId::bSend, true, false, -1, 0},        {ControlId::BottomPanel, true, true, -1, 0},
+      {ControlId::cbAutoScroll, false, true, -1, 0}, {ControlId::cbEncoding, false, true, 1, 5},
+      {ControlId::cbDTR, false, true, 0, 4},         {ControlId::cbPostfix, false, true, 0, 4},
+      {ControlId::cbPort, true, true, 1, 2},         {ControlId::cbSpeed, true, true, 4, 12},
+      {ControlId::ConnectButton, true, true, -1, 0}, {ControlId::DisconnectButton, false, true, -1, 0},
+  };
+  for (const Expected& e : controls) {
+    SCOPED_TRACE(GetControlInfo(e.id).name);
+    EXPECT_EQ(view.Visible(e.id), e.visible);
+    EXPECT_EQ(view.Enabled(e.id), e.enabled);
+    EXPECT_EQ(view.ItemIndex(e.id), e.itemIndex);
+    EXPECT_EQ(view.Items(e.id).size(), e.items);
+  }
+  EXPECT_TRUE(view.Checked(ControlId::cbAutoScroll));
+  EXPECT_EQ(view.Items(ControlId::cbEncoding)[1], u"UTF8 (Default)");
+  EXPECT_EQ(view.Items(ControlId::cbDTR)[0], u"DTR on  & RTS on");
+  EXPECT_EQ(view.Items(ControlId::cbSpeed)[4], u"9600 бод");
+
+  // The stored port "COM1" is not listed: the last of the sorted list becomes the port.
+  EXPECT_EQ(view.Items(ControlId::cbPort), (std::vector<std::u16string>{u"COM3", u"COM7"}));
+  EXPECT_EQ(form.Com()->Port(), u"COM7");
+  EXPECT_EQ(form.Com()->BaudRate(), 9600u);
+  EXPECT_FALSE(form.Com()->Connected());
+
+  for (const ActionInfo& info : AllActions()) {
+    SCOPED_TRACE(info.name);
+    EXPECT_TRUE(Logged("ActionChanged " + std::string(info.name)));
+    EXPECT_EQ(form.Action(info.id).enabled, info.id != ActionId::aReset);
+  }
+  EXPECT_TRUE(form.Action(ActionId::aHookUpload).checked);
+  EXPECT_FALSE(form.Action(ActionId::aGame).checked);
+
+  EXPECT_EQ(view.textView, &form.Syn());
+  EXPECT_LT(LogIndex("CreateTextView"), LogIndex("SetItems cbPort 2"));
+  EXPECT_EQ(form.Syn().Font().name, u"Courier New");
+  EXPECT_EQ(form.Syn().Font().size, 10);
+  EXPECT_EQ(form.Syn().RightEdge(), 0);
+  EXPECT_EQ(form.Syn().RightEdgeColor(), kClWindow);
+  EXPECT_TRUE(view.runningTimers.empty());
+  ExpectDisconnectedState();
+}
+
+TEST_F(TLorvaneTest, ShowHideActionsToggleTheirControlAndMirrorIt) {
+  form.IdleUpdate();
+  for (const ActionInfo& info : AllActions()) {
+    if (info.toggles == ControlId::Count) continue;
+    SCOPED_TRACE(info.name);
+    const bool shown = view.Visible(info.toggles);
+    EXPECT_EQ(form.Action(info.id).checked, shown);
+    form.Execute(info.id);
+    EXPECT_EQ(view.Visible(info.toggles), !shown);
+    EXPECT_EQ(form.Action(info.id).checked, shown) << "the mark follows only at the next idle update";
+    form.IdleUpdate();
+    EXPECT_EQ(form.Action(info.id).checked, !shown);
+  }
+}
+
+TEST_F(TLorvaneTest, HidingTheEncodingListKeepsTheEncoding) {
+  Connect();
+  SelectEncoding(kEncodingOem866);
+  form.Execute(ActionId::aEncoding);
+  form.Execute(ActionId::aEncoding);
+  EXPECT_EQ(view.ItemIndex(ControlId::cbEncoding), kEncodingOem866);
+  Receive("\x8F\xE0\xA8\xA2\xA5\xE2");
+  EXPECT_EQ(LinesOf(form.Syn()), (Lines{u"Привет"}));
+}
+
+TEST_F(TLorvaneTest, ConnectEntersTheConnectedState) {
+  form.Syn().SetText(u"old");
+  Connect();
+  EXPECT_EQ(view.runningTimers.at(TimerId::ReadTimer), 50u);
+  EXPECT_FALSE(view.Visible(ControlId::ConnectButton));
+  EXPECT_TRUE(view.Visible(ControlId::DisconnectButton));
+  EXPECT_TRUE(form.Action(ActionId::aReset).enabled);
+  EXPECT_TRUE(form.Action(ActionId::aConnect).checked);
+  EXPECT_EQ(form.Syn().LineCount(), 0);
+  EXPECT_EQ(comm.calls.front(), "CreateFile \\\\.\\COM7");
+}
+
+TEST_F(TLorvaneTest, ConnectWhileConnectedClearsAndRestartsTheDumpWithoutReopening) {
+  Connect();
+  SelectEncoding(kEncodingHex);
+  Receive("AB");
+  Connect();
+  EXPECT_EQ(form.Syn().LineCount(), 0);
+  Receive("C");
+  EXPECT_EQ(form.Syn().Text(), u"00000000   43 ");
+  EXPECT_EQ(CallCount("CreateFile \\\\.\\COM7"), 1);
+  EXPECT_EQ(CallCount("CloseHandle"), 0);
+}
+
+TEST_F(TLorvaneTest, ConnectToAMissingPortFailsAndStaysDisconnected) {
+  comm.Fail("CreateFile", kErrorFileNotFound);
+  EXPECT_EQ(MessageOf([&] { form.Execute(ActionId::aConnect); }), "Попытка открыть несуществующий COM-порт.");
+  ExpectDisconnectedState();
+  EXPECT_FALSE(Logged("StartTimer ReadTimer 50"));
+}
+
+TEST_F(TLorvaneTest, ReadErrorAddsOneLineAndDisconnects) {
+  Connect();
+  Receive("one\r\ntwo");
+  comm.Fail("ReadFile", 31);
+  form.TimerTick(TimerId::ReadTimer);
+  EXPECT_EQ(LinesOf(form.Syn()),
+            (Lines{u"one", u"two", u"Разъединились по событию \"Ошибка чтения из COM-порта.\"."}));
+  ExpectDisconnectedState();
+  EXPECT_FALSE(form.Com()->Connected());
+}
+
+TEST_F(TLorvaneTest, ATickWithNothingReadLeavesTheViewAlone) {
+  Connect();
+  Receive("one\r\ntwo\r\nthree");
+  form.Syn().SetCaretXY({2, 1});
+  Notices notices;
+  form.Syn().SetObserver(&notices);
+  form.TimerTick(TimerId::ReadTimer);
+  EXPECT_EQ(notices.count, 0);
+  EXPECT_EQ(form.Syn().CaretXY(), (CaretPos{2, 1}));
+  EXPECT_EQ(form.Syn().LineCount(), 3);
+}
+
+TEST_F(TLorvaneTest, AutoScrollCheckBoxDecidesTheCaret) {
+  Connect();
+  Receive("one\r\ntwo");
+  EXPECT_EQ(form.Syn().CaretXY(), (CaretPos{4, 2}));
+  view.SetChecked(ControlId::cbAutoScroll, false);
+  form.Syn().SetCaretXY({1, 1});
+  Receive("\r\nthree\r\nfour");
+  EXPECT_EQ(form.Syn().CaretXY(), (CaretPos{1, 1}));
+}
+
+TEST_F(TLorvaneTest, DisconnectAndClose) {
+  Connect();
+  form.Execute(ActionId::aDisconnect);
+  ExpectDisconnectedState();
+  EXPECT_EQ(CallCount("CloseHandle"), 1);
+  form.Execute(ActionId::aClose);
+  EXPECT_EQ(view.closeRequests, 1);
+}
+
+TEST_F(TLorvaneTest, DestructionDisconnects) {
+  Connect();
+  form.FormDestroy();
+  EXPECT_EQ(CallCount("CloseHandle"), 1);
+  EXPECT_FALSE(view.TimerRunning(TimerId::ReadTimer));
+  EXPECT_EQ(form.Com(), nullptr);
+}
+
+TEST_F(TLorvaneTest, ResetReopensAt1200BaudForHalfASecond) {
+  form.Com()->SetRTS(false);
+  Connect();
+  comm.calls.clear();
+  view.log.clear();
+  form.Execute(ActionId::aReset);
+  const std::vector<std::string> expected = {
+      "CloseHandle", "CreateFile \\\\.\\COM7", "SetCommState 1200",   "Escape 3",
+      "Escape 5",    "SetCommTimeouts",        "SetupComm 1600 1600", "PurgeComm 15",
+      "CloseHandle", "CreateFile \\\\.\\COM7", "SetCommState 9600",   "Escape 4",
+      "Escape 5",    "SetCommTimeouts",        "SetupComm 1600 1600", "PurgeComm 15"};
+  EXPECT_EQ(comm.calls, expected);
+  EXPECT_EQ(view.waits, std::vector<unsigned>{500});
+  EXPECT_FALSE(form.Com()->RTS());
+  EXPECT_TRUE(view.TimerRunning(TimerId::ReadTimer));
+}
+
+TEST_F(TLorvaneTest, ResetWhileDisconnectedDoesNothing) {
+  form.aResetExecute();
+  form.Execute(ActionId::aReset);
+  EXPECT_TRUE(comm.calls.empty());
+  EXPECT_TRUE(view.waits.empty());
+}
+
+TEST_F(TLorvaneTest, ToggleActions) {
+  form.Execute(ActionId::aGame);
+  EXPECT_TRUE(form.Action(ActionId::aGame).checked);
+  EXPECT_TRUE(Logged("ActionChanged aGame"));
+  form.Execute(ActionId::aGame);
+  EXPECT_FALSE(form.Action(ActionId::aGame).checked);
+  form.Execute(ActionId::aHookUpload);
+  EXPECT_FALSE(form.Action(ActionId::aHookUpload).checked);
+}
+
+TEST_F(TLorvaneTest, ConnectTimerRetriesUntilConnected) {
+  view.runningTimers[TimerId::ConnectTimer] = 1000;
+  comm.Fail("CreateFile", kErrorFileNotFound);
+  EXPECT_THROW(form.TimerTick(TimerId::ConnectTimer), Error);
+  EXPECT_TRUE(view.TimerRunning(TimerId::ConnectTimer));
+  comm.Succeed("CreateFile");
+  form.TimerTick(TimerId::ConnectTimer);
+  EXPECT_FALSE(view.TimerRunning(TimerId::ConnectTimer));
+  EXPECT_TRUE(form.Com()->Connected());
+}
+
+TEST_F(TLorvaneTest, EncodingChoiceDecidesTheRulerAndTheCodePage) {
+  SelectEncoding(kEncodingHex);
+  EXPECT_EQ(form.Syn().RightEdge(), 9);
+  EXPECT_EQ(form.Syn().RightEdgeColor(), 0x00C0C0C0u);
+  SelectEncoding(kEncodingAscii);
+  EXPECT_EQ(form.Syn().RightEdge(), 0);
+  EXPECT_EQ(form.Syn().RightEdgeColor(), kClWindow);
+
+  struct Case {
+    int index;
+    bool has20127;
+    std::uint32_t codePage;
+  };
+  const Case cases[] = {
+      {0, true, 20127}, {0, false, 437},  {1, true, 65001},  {2, true, codePages.AnsiCodePage()},
+      {3, true, 866},   {4, true, 20127}, {-1, true, 20127}, {9, false, 437}};
+  const std::string bytes = "A\x80\xE9\xC3\xA9";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.index);
+    view.SetItemIndex(ControlId::cbEncoding, c.index);
+    codePages.has20127 = c.has20127;
+    EXPECT_EQ(form.EncodingCodePage(), c.codePage);
+    EXPECT_EQ(form.DecodeBytes(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+              codePages.Decode(c.codePage, bytes));
+  }
+  EXPECT_EQ(form.DecodeBytes(nullptr, 0), u"");
+}
+
+TEST_F(TLorvaneTest, SpeedAndLineLists) {
+  struct Speed {
+    int index;
+    std::uint32_t rate;
+  };
+  for (const Speed& s :
+       {Speed{0, 300}, Speed{8, 74880}, Speed{11, 250000}, Speed{12, 9600}, Speed{-1, 9600}}) {
+    view.SetItemIndex(ControlId::cbSpeed, s.index);
+    form.ControlChanged(ControlId::cbSpeed);
+    EXPECT_EQ(form.Com()->BaudRate(), s.rate) << s.index;
+  }
+  Connect();
+  comm.calls.clear();
+  view.SetItemIndex(ControlId::cbDTR, 3);
+  form.ControlChanged(ControlId::cbDTR);
+  EXPECT_EQ(comm.calls, (std::vector<std::string>{"Escape 6", "Escape 4"}));
+  view.SetItemIndex(ControlId::cbDTR, -1);
+  form.ControlChanged(ControlId::cbDTR);
+  EXPECT_EQ(comm.calls.size(), 2u);
+  view.SetItemIndex(ControlId::cbPort, 0);
+  form.ControlChanged(ControlId::cbPort);
+  EXPECT_EQ(form.Com()->Port(), u"COM3");
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -47,6 +47,17 @@ int CountBreaks(std::u16string_view text) {
   return breaks;
 }
 
+// Moves a view position over text inserted there.
+void Advance(std::u16string_view text, int& line, std::size_t& column) {
+  const std::size_t lastBreak = text.find_last_of(u"\r\n");
+  if (lastBreak == npos) {
+    column += text.size();
+  } else {
+    line += CountBreaks(text);
+    column = text.size() - lastBreak - 1;
+  }
+}
+
 // The finished lines set from a text and read back: split at CR LF, lone CR and lone LF (a
 // final break adds no line), each line followed by CR LF. A NUL is an ordinary character.
 std::u16string TextForm(std::u16string_view text) {
@@ -191,23 +202,16 @@ void ReceivedText::Decode(std::size_t from, std::size_t to, std::u16string& out)
 
 void ReceivedText::ResetPending() {
   stableBytes_ = 0;
-  unstableChars_ = 0;
-  stableEndsWithCr_ = false;
+  contCr_ = false;
   tail_.clear();
   pendingHasMarker_ = false;
 }
 
 void ReceivedText::ContinuePoint(int& line, std::size_t& column, std::u16string& prefix) const {
+  line = contLine_;
+  column = contColumn_;
   prefix.clear();
-  if (stableEndsWithCr_ && unstableChars_ == 0 && lastLine_ > 0) {
-    // A CR the view already shows as a line break may turn out to be the start of a CR LF.
-    line = lastLine_ - 1;
-    column = view_.LineLength(line);
-    prefix.push_back(u'\r');
-  } else {
-    line = lastLine_;
-    column = lastLineLength_ - unstableChars_;
-  }
+  if (contCr_) prefix.push_back(u'\r');
 }
 
 void ReceivedText::UpdateTail(std::u16string_view text) {
@@ -249,14 +253,21 @@ void ReceivedText::ShowPending(int line, std::size_t column, std::u16string_view
   std::u16string_view final = std::u16string_view(text).substr(prefix.size());
   if (!pendingHasMarker_) ScanMarkers(final, line, prefix, pendingHasMarker_, pendingMarkerLine_);
   UpdateTail(final);
-  if (!final.empty()) stableEndsWithCr_ = final.back() == u'\r';
+  const bool finalEmpty = final.empty();
+  // The final part may be followed by bytes whose decoding is not final, and those may hold
+  // line breaks, so the point where decoding goes on is worked out from the text itself.
   const std::size_t finalEnd = text.size();
   Decode(safe, bufLine_.size(), text);
-  unstableChars_ = text.size() - finalEnd;
   stableBytes_ = safe;
   view_.ReplaceFrom(line, column, text);
-  lastLine_ = view_.LineCount() - 1;
-  lastLineLength_ = lastLine_ >= 0 ? view_.LineLength(lastLine_) : 0;
+  contLine_ = line;
+  contColumn_ = column;
+  if (finalEmpty) {
+    contCr_ = !prefix.empty();
+  } else {
+    contCr_ = text[finalEnd - 1] == u'\r';
+    Advance(std::u16string_view(text).substr(0, contCr_ ? finalEnd - 1 : finalEnd), contLine_, contColumn_);
+  }
   shown_ = true;
 }
 
@@ -277,7 +288,7 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
   int line = finishedLines_;
   std::size_t column = 0;
   std::u16string prefix;
-  if (!shown_ || codePage != shownCodePage_ || lastLine_ < 0) {
+  if (!shown_ || codePage != shownCodePage_) {
     // The unfinished line is decoded anew with the current choice.
     ResetPending();
     shownCodePage_ = codePage;

@@ -62,15 +62,16 @@ class ReceivedText {
   std::vector<std::uint8_t> bufLine_;  // FBufLine
   int finishedLines_ = 0;              // view lines [0, finishedLines_) are FStringList's text form
 
-  // The shown unfinished line: bufLine_[0, stableBytes_) is decoded for good; the rest shows
-  // as the last unstableChars_ characters of the view line lastLine_ (lastLineLength_ long).
+  // The shown unfinished line: bufLine_[0, stableBytes_) is decoded for good and ends in the view
+  // at (contLine_, contColumn_), where the decoding of the rest starts. When that final part ends
+  // with a CR, the point is instead the end of the line the CR ends, and the CR is put back in
+  // front of what follows, so that an LF arriving later joins it into one line break.
   bool shown_ = false;
   std::uint32_t shownCodePage_ = 0;
   std::size_t stableBytes_ = 0;
-  std::size_t unstableChars_ = 0;
-  bool stableEndsWithCr_ = false;
-  int lastLine_ = 0;
-  std::size_t lastLineLength_ = 0;
+  int contLine_ = 0;
+  std::size_t contColumn_ = 0;
+  bool contCr_ = false;
   std::u16string tail_;  // last few characters of the final text in its line, for markers cut by a chunk
 
   bool pendingHasMarker_ = false;  // the final part of the unfinished line holds a marker

@@ -20,6 +20,13 @@ constexpr std::u16string_view BreakText(std::uint32_t kind) {
   }
 }
 
+// Appends one-byte characters as the code units they stand for (0 to 255, never sign-extended).
+void AppendWidened(std::u16string& out, const std::string& narrow, std::size_t begin, std::size_t end) {
+  const std::size_t at = out.size();
+  out.resize(at + (end - begin));
+  for (std::size_t i = begin; i < end; ++i) out[at + i - begin] = static_cast<unsigned char>(narrow[i]);
+}
+
 }  // namespace
 
 TextView::TextView() = default;
@@ -42,9 +49,7 @@ std::u16string_view TextView::Line(int index) const {
   LineRange(block, line - block.firstLine, begin, end);
   if (block.wide) return std::u16string_view(block.wideText).substr(begin, end - begin);
   auto [it, added] = wideLines_.try_emplace(line);
-  if (added)
-    it->second.assign(block.narrow.begin() + static_cast<std::ptrdiff_t>(begin),
-                      block.narrow.begin() + static_cast<std::ptrdiff_t>(end));
+  if (added) AppendWidened(it->second, block.narrow, begin, end);
   return it->second;
 }
 
@@ -67,8 +72,7 @@ std::u16string TextView::Text() const {
       if (block.wide)
         text.append(block.wideText, begin, end - begin);
       else
-        text.append(block.narrow.begin() + static_cast<std::ptrdiff_t>(begin),
-                    block.narrow.begin() + static_cast<std::ptrdiff_t>(end));
+        AppendWidened(text, block.narrow, begin, end);
     }
   }
   return text;
@@ -91,8 +95,7 @@ std::u16string TextView::RawText(int firstLine, int endLine) const {
       if (block.wide)
         text.append(block.wideText, begin, end - begin);
       else
-        text.append(block.narrow.begin() + static_cast<std::ptrdiff_t>(begin),
-                    block.narrow.begin() + static_cast<std::ptrdiff_t>(end));
+        AppendWidened(text, block.narrow, begin, end);
       text += BreakText(block.lines[local] & 3);
     }
   }
@@ -132,7 +135,7 @@ void TextView::StartNewLine(Break kind) {
 void TextView::AppendToLastLine(std::u16string_view segment, bool needsWide) {
   Block& block = blocks_.back();
   if (needsWide && !block.wide) {
-    block.wideText.assign(block.narrow.begin(), block.narrow.end());
+    AppendWidened(block.wideText, block.narrow, 0, block.narrow.size());
     std::string().swap(block.narrow);
     block.wide = true;
   }

@@ -80,7 +80,7 @@ TEST(TextViewTest, SetTextSplitsAtEveryKindOfLineBreak) {
 // one-byte and wider characters and run over several storage blocks.
 TEST(TextViewTest, AppendAndReplaceEqualTheirDefinitions) {
   std::mt19937 random(7);
-  const std::u16string alphabet = u"ab\r\n\r\n\0Я€x";
+  const std::u16string alphabet(u"ab\r\n\r\n\0Я€xé\u00FF", 13);
   auto randomText = [&](std::size_t maxLength) {
     std::u16string text(random() % (maxLength + 1), u' ');
     for (char16_t& c : text) c = alphabet[random() % alphabet.size()];

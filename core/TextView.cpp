@@ -7,7 +7,7 @@ namespace lorvane {
 
 namespace {
 
-constexpr std::u16string_view BreakText(std::uint32_t kind) {
+constexpr std::u16string_view BreakText(unsigned kind) {
   switch (kind) {
     case 1:
       return u"\r\n";
@@ -105,7 +105,7 @@ std::u16string TextView::RawText(int firstLine, int endLine) const {
 std::size_t TextView::StorageBytes() const {
   std::size_t bytes = blocks_.capacity() * sizeof(Block);
   for (const Block& block : blocks_)
-    bytes += block.narrow.capacity() + block.wideText.capacity() * 2 + block.lines.capacity() * 4;
+    bytes += block.narrow.capacity() + block.wideText.capacity() * 2 + block.lines.capacity() * 2;
   return bytes;
 }
 
@@ -115,26 +115,29 @@ void TextView::DropCache() const {
 
 void TextView::StartFirstLine() {
   blocks_.emplace_back();
+  blocks_.back().narrow.reserve(kBlockReserve);
   blocks_.back().lines.push_back(0);
   lineCount_ = 1;
 }
 
 void TextView::StartNewLine(Break kind) {
   Block* block = &blocks_.back();
-  block->lines.back() |= kind;
+  block->lines.back() = static_cast<std::uint16_t>(block->lines.back() | kind);
   // Every line starts below kBlockChars in its block, so its start fits the 30 bits it has.
   if (block->Size() >= kBlockChars) {
     blocks_.emplace_back();
     block = &blocks_.back();
     block->firstLine = lineCount_;
+    block->narrow.reserve(kBlockReserve);
   }
-  block->lines.push_back(static_cast<std::uint32_t>(block->Size() << 2));
+  block->lines.push_back(static_cast<std::uint16_t>(block->Size() << 2));
   ++lineCount_;
 }
 
 void TextView::AppendToLastLine(std::u16string_view segment, bool needsWide) {
   Block& block = blocks_.back();
   if (needsWide && !block.wide) {
+    block.wideText.reserve(std::max(block.narrow.capacity(), block.narrow.size() + segment.size()));
     AppendWidened(block.wideText, block.narrow, 0, block.narrow.size());
     std::string().swap(block.narrow);
     block.wide = true;
@@ -174,7 +177,7 @@ void TextView::Truncate(std::size_t line, std::size_t column) {
   std::size_t local = line - block.firstLine;
   block.lines.resize(local + 1);
   std::size_t size = (block.lines[local] >> 2) + column;
-  block.lines[local] &= ~std::uint32_t{3};
+  block.lines[local] = static_cast<std::uint16_t>(block.lines[local] & ~3u);
   if (block.wide)
     block.wideText.resize(size);
   else

@@ -118,12 +118,15 @@ class TextView {
     bool wide = false;
     std::string narrow;
     std::u16string wideText;
-    // Per line: (start of its text in the block << 2) | its line break.
-    std::vector<std::uint32_t> lines;
+    // Per line: (start of its text in the block << 2) | its line break. Lines start below
+    // kBlockChars, so two bytes hold this.
+    std::vector<std::uint16_t> lines;
     std::size_t Size() const { return wide ? wideText.size() : narrow.size(); }
   };
   enum Break : std::uint32_t { kNone = 0, kCrLf = 1, kCr = 2, kLf = 3 };
-  static constexpr std::size_t kBlockChars = 1 << 16;
+  static constexpr std::size_t kBlockChars = 1 << 14;
+  // Room for the line that takes a block past kBlockChars, so that blocks do not double.
+  static constexpr std::size_t kBlockReserve = kBlockChars + 512;
 
   std::size_t BlockOf(std::size_t line) const;
   void LineRange(const Block& block, std::size_t local, std::size_t& begin, std::size_t& end) const;

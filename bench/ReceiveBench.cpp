@@ -1,0 +1,259 @@
+// Feeds 60 KB per read-timer tick through the main window's receive loop and prints how the tick
+// time and the memory grow with the history: CR LF text, LF-only text and the hex dump.
+//
+//   receive_bench [history in MB, 1024 by default] [crlf|lf|hex: one mode only]
+//
+// The last line reads "ratio <x> p99_ms <y> bytes_per_byte <z>" for the worst of the three modes:
+// x is the larger of the p50 and p99 tick times after the history over those at the start.
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CodePages.h"
+#include "CommApi.h"
+#include "MonitorView.h"
+#include "PortSource.h"
+#include "TLorvane.h"
+
+namespace lorvane {
+namespace {
+
+constexpr std::size_t kTickBytes = 60 * 1024;  // 1.2 MB/s at 50 ms a tick
+constexpr std::size_t kSampleTicks = 400;
+
+// A port that always holds the next 60 KB of a long stream.
+class StreamCommApi : public CommApi {
+ public:
+  explicit StreamCommApi(std::string pattern) : pattern_(std::move(pattern)) {}
+  CommHandle CreateFile(const std::u16string&) override { return 1; }
+  bool SetCommState(CommHandle, const Dcb&) override { return true; }
+  bool EscapeCommFunction(CommHandle, std::uint32_t) override { return true; }
+  bool SetCommTimeouts(CommHandle, const CommTimeouts&) override { return true; }
+  bool SetupComm(CommHandle, std::uint32_t, std::uint32_t) override { return true; }
+  bool PurgeComm(CommHandle, std::uint32_t) override { return true; }
+  bool ReadFile(CommHandle, void* buffer, std::uint32_t size, std::uint32_t& read) override {
+    read = static_cast<std::uint32_t>(std::min<std::size_t>(size, kTickBytes));
+    auto* out = static_cast<char*>(buffer);
+    for (std::uint32_t done = 0; done < read;) {
+      const std::size_t n = std::min<std::size_t>(read - done, pattern_.size() - at_);
+      std::memcpy(out + done, pattern_.data() + at_, n);
+      done += static_cast<std::uint32_t>(n);
+      at_ = (at_ + n) % pattern_.size();
+    }
+    return true;
+  }
+  bool WriteFile(CommHandle, const void*, std::uint32_t size, std::uint32_t& written) override {
+    written = size;
+    return true;
+  }
+  bool CloseHandle(CommHandle) override { return true; }
+  std::uint32_t GetLastError() override { return 0; }
+
+ private:
+  std::string pattern_;
+  std::size_t at_ = 0;
+};
+
+class NoPorts : public PortSource {
+ public:
+  bool Open() override { return false; }
+  long EnumValue(std::uint32_t, std::uint32_t, std::uint32_t, std::u16string&) override {
+    return kSourceNoMoreItems;
+  }
+  void Close() override {}
+  int Compare(std::u16string_view a, std::u16string_view b) override { return a.compare(b); }
+};
+
+// Control states and nothing else.
+class MinimalView : public MonitorView {
+ public:
+  void SetVisible(ControlId id, bool v) override { At(id).visible = v; }
+  bool Visible(ControlId id) const override { return At(id).visible; }
+  void SetEnabled(ControlId id, bool v) override { At(id).enabled = v; }
+  bool Enabled(ControlId id) const override { return At(id).enabled; }
+  void SetChecked(ControlId id, bool v) override { At(id).checked = v; }
+  bool Checked(ControlId id) const override { return At(id).checked; }
+  void SetItems(ControlId id, const std::vector<std::u16string>& items) override { At(id).items = items; }
+  std::vector<std::u16string> Items(ControlId id) const override { return At(id).items; }
+  void SetItemIndex(ControlId id, int index) override { At(id).index = index; }
+  int ItemIndex(ControlId id) const override { return At(id).index; }
+  void SetText(ControlId, std::u16string_view) override {}
+  std::u16string Text(ControlId) const override { return {}; }
+  void ActionChanged(ActionId) override {}
+  void CreateTextView(TextView&) override {}
+  void StartTimer(TimerId, unsigned) override {}
+  void StopTimer(TimerId) override {}
+  void CloseWindow() override {}
+
+ private:
+  struct State {
+    bool visible = false, enabled = false, checked = false;
+    std::vector<std::u16string> items;
+    int index = -1;
+  };
+  State& At(ControlId id) { return states_[static_cast<std::size_t>(id)]; }
+  const State& At(ControlId id) const { return states_[static_cast<std::size_t>(id)]; }
+  std::array<State, kControlCount> states_;
+};
+
+// Sensor-style lines of varying length, as a sketch prints them.
+std::string MakeText(const char* lineEnd) {
+  std::string text;
+  for (int i = 0; text.size() < (8u << 20); ++i) {
+    text += "t=" + std::to_string(i * 50) + " temp=" + std::to_string(20 + i % 7) + "." +
+            std::to_string(i % 10) + " hum=" + std::to_string(40 + i % 13) +
+            "% light=" + std::to_string((i * 7919) % 1024);
+    if (i % 5 == 0) text += " status=OK";
+    text += lineEnd;
+  }
+  return text;
+}
+
+long ResidentKb() {
+  std::ifstream status("/proc/self/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      long kb = 0;
+      status >> kb;
+      return kb;
+    }
+  }
+  return 0;
+}
+
+struct Figures {
+  double p50Start, p99Start, p50End, p99End, bytesPerByte;
+};
+
+double Percentile(std::vector<double> samples, double q) {
+  std::sort(samples.begin(), samples.end());
+  return samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1))];
+}
+
+Figures RunMode(int encoding, const char* lineEnd, std::size_t historyBytes) {
+  StreamCommApi comm(MakeText(lineEnd));
+  NoPorts ports;
+  MinimalView view;
+  std::unique_ptr<CodePages> codePages = CreateSystemCodePages();
+  const long baseKb = ResidentKb();
+  TLorvane form(view, comm, ports, *codePages);
+  form.FormCreate();
+  view.SetItemIndex(ControlId::cbEncoding, encoding);
+  form.ControlChanged(ControlId::cbEncoding);
+  form.Execute(ActionId::aConnect);
+
+  const std::size_t ticks = std::max<std::size_t>(historyBytes / kTickBytes, 2 * kSampleTicks);
+  std::vector<double> start, end;
+  for (std::size_t tick = 0; tick < ticks; ++tick) {
+    const auto t0 = std::chrono::steady_clock::now();
+    form.TimerTick(TimerId::ReadTimer);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    if (tick < kSampleTicks) start.push_back(ms);
+    if (tick >= ticks - kSampleTicks) end.push_back(ms);
+  }
+  const double received = static_cast<double>(ticks * kTickBytes);
+  const double bytesPerByte = static_cast<double>(ResidentKb() - baseKb) * 1024.0 / received;
+  return {Percentile(start, 0.5), Percentile(start, 0.99), Percentile(end, 0.5), Percentile(end, 0.99),
+          bytesPerByte};
+}
+
+long MemAvailableKb() {
+  std::ifstream info("/proc/meminfo");
+  std::string word;
+  while (info >> word) {
+    if (word == "MemAvailable:") {
+      long kb = 0;
+      info >> kb;
+      return kb;
+    }
+  }
+  return 0;
+}
+
+// Under a hypervisor the first touch of guest memory that was never used is many times slower
+// than any later one, which would be charged to the ticks that happen to grow the heap into it.
+// Touching the memory once beforehand and giving it back leaves the runs measuring the program.
+void WarmMemory(std::size_t bytes) {
+  const std::size_t limit = static_cast<std::size_t>(MemAvailableKb()) * 1024 / 10 * 8;
+  bytes = std::min(bytes, limit);
+  const auto t0 = std::chrono::steady_clock::now();
+  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (memory == MAP_FAILED) return;
+  auto* bytesOf = static_cast<volatile char*>(memory);
+  for (std::size_t at = 0; at < bytes; at += 4096) bytesOf[at] = 1;
+  munmap(memory, bytes);
+  std::printf("warmed %zu MB of memory in %.1f s\n", bytes >> 20,
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+}
+
+// Each mode runs in a child process, so that one mode's memory does not count for the next.
+bool RunInChild(int encoding, const char* lineEnd, std::size_t historyBytes, Figures& figures) {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const Figures result = RunMode(encoding, lineEnd, historyBytes);
+    const ssize_t written = write(fds[1], &result, sizeof result);
+    _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
+  }
+  close(fds[1]);
+  const ssize_t got = read(fds[0], &figures, sizeof figures);
+  close(fds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return got == static_cast<ssize_t>(sizeof figures) && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+}  // namespace lorvane
+
+int main(int argc, char** argv) {
+  using namespace lorvane;
+  const std::size_t historyMb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024;
+  const std::size_t historyBytes = historyMb << 20;
+  struct Mode {
+    const char* name;
+    int encoding;
+    const char* lineEnd;
+  };
+  const Mode modes[] = {
+      {"crlf", kEncodingUtf8, "\r\n"}, {"lf", kEncodingUtf8, "\n"}, {"hex", kEncodingHex, "\r\n"}};
+  const std::string only = argc > 2 ? argv[2] : "";
+  std::printf("%zu KB per tick, %zu MB of history per mode\n", kTickBytes / 1024, historyMb);
+  WarmMemory(historyBytes * (only.empty() || only == "hex" ? 6 : 3));
+  double worstRatio = 0, worstP99 = 0, worstBytes = 0;
+  for (const Mode& mode : modes) {
+    if (!only.empty() && only != mode.name) continue;
+    Figures f{};
+    if (!RunInChild(mode.encoding, mode.lineEnd, historyBytes, f)) {
+      std::printf("%s: the run failed\n", mode.name);
+      return 1;
+    }
+    const double ratio = std::max(f.p50End / f.p50Start, f.p99End / f.p99Start);
+    std::printf(
+        "%-5s start p50 %.3f ms p99 %.3f ms | after history p50 %.3f ms p99 %.3f ms | ratio p50 %.2f p99 %.2f"
+        " | %.2f bytes per received byte\n",
+        mode.name, f.p50Start, f.p99Start, f.p50End, f.p99End, f.p50End / f.p50Start, f.p99End / f.p99Start,
+        f.bytesPerByte);
+    std::fflush(stdout);
+    worstRatio = std::max(worstRatio, ratio);
+    worstP99 = std::max(worstP99, f.p99End);
+    worstBytes = std::max(worstBytes, f.bytesPerByte);
+  }
+  std::printf("ratio %.2f p99_ms %.3f bytes_per_byte %.2f\n", worstRatio, worstP99, worstBytes);
+  return 0;
+}

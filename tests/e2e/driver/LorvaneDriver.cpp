@@ -18,8 +18,11 @@
 // Texts are printed as UTF-8; TEXT arguments are taken as UTF-8. Exit code 0 on success, 1 when a
 // wait runs out or a window is missing, 2 on a usage error.
 #include <windows.h>
-// commctrl.h needs the types of windows.h.
+// commctrl.h and shellapi.h need the types of windows.h.
 #include <commctrl.h>
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -251,7 +254,18 @@ HWND ControlOrFail(HWND main, const char* name) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main() {
+  // Texts go out byte for byte: the C runtime would otherwise turn every LF into CR LF.
+  _setmode(_fileno(stdout), _O_BINARY);
+  // The arguments as UTF-16: main's char arguments come in the ANSI code page, which loses Cyrillic.
+  int argc = 0;
+  wchar_t** wideArgv = ::CommandLineToArgvW(::GetCommandLineW(), &argc);
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc; ++i) arguments.push_back(lorvane::Utf16ToUtf8(U16(wideArgv[i])));
+  ::LocalFree(wideArgv);
+  std::vector<char*> argvStorage;
+  for (std::string& argument : arguments) argvStorage.push_back(argument.data());
+  char** argv = argvStorage.data();
   if (argc < 2) return Usage();
   const std::string_view command = argv[1];
   auto arg = [&](int i) -> const char* { return i < argc ? argv[i] : ""; };

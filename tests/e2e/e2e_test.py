@@ -1,0 +1,378 @@
+#!/usr/bin/env python3
+"""End-to-end scenes: the real Lorvane.exe under Wine on a virtual display, with a simulated board.
+
+    e2e_test.py SCENE --exe Lorvane.exe --driver lorvane-driver.exe --artifacts DIR
+
+Each run starts its own Xvfb, a private copy of the Wine prefix with COM1 mapped, a pty pair with the
+board simulator on its far end, and a fresh folder for the program (so no settings file is there).
+The driver program works the window through window messages; xdotool supplies real input where the
+path goes through the message loop. Every wait is on a condition with a generous bound. Screenshots
+of each step land in DIR/SCENE/.
+"""
+import argparse
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
+TOOLS = os.path.join(ROOT, 'tools')
+WAIT = 30  # seconds: generous, Wine can be slow to start on a loaded machine
+
+# Windows reports a port whose device is gone as missing. Wine still opens a mapped port whose
+# device is gone, as an object that no line settings fit, so the configuration step fails instead.
+MISSING_PORT_ERRORS = ['Попытка открыть несуществующий COM-порт.', 'Не удалось настроить COM-порт.']
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_until(predicate, timeout=WAIT, interval=0.1):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        if predicate():
+            return True
+        time.sleep(interval)
+    return predicate()
+
+
+class Session:
+    """Xvfb, Wine prefix, pty pair, board simulator and the program, torn down in reverse."""
+
+    def __init__(self, scene, args, port_name='COM1', board=True):
+        self.args = args
+        self.dir = os.path.join(os.path.abspath(args.artifacts), scene)
+        shutil.rmtree(self.dir, ignore_errors=True)
+        os.makedirs(self.dir)
+        self.procs = []
+        self.env = dict(os.environ)
+        self.env.update(LORVANE_WINEPREFIX=os.path.join(self.dir, 'prefix'), LORVANE_WINEDEBUG='-all')
+        self.shots = 0
+        self.lorvane = None
+        self.server_started = False
+        self.port_name = port_name
+        self.with_board = board
+
+    # ---- set-up
+
+    def __enter__(self):
+        try:
+            self.start_display()
+            self.start_prefix()
+            if self.with_board:
+                self.start_board()
+            # Without a board the port leads to a path that never exists: a board unplugged.
+            self.map_port(self.port_name, os.path.join(self.dir, 'host' if self.with_board else 'unplugged'))
+            self.start_wineserver()
+            return self
+        except BaseException:
+            self.__exit__(None, None, None)
+            raise
+
+    def start_display(self):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', '1024x768x24', '-nolisten',
+                                 'tcp'], pass_fds=[write_end], stderr=open(os.path.join(self.dir, 'xvfb.log'), 'w'))
+        os.close(write_end)
+        self.procs.append(xvfb)
+        number = b''
+        while not number.endswith(b'\n'):
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                raise Failure('Xvfb did not start')
+            number += chunk
+        os.close(read_end)
+        self.env['DISPLAY'] = ':' + number.decode().strip()
+
+    def start_prefix(self):
+        # Copied from the shared prefix, which is made first if needed.
+        shared = {k: v for k, v in self.env.items() if k != 'LORVANE_WINEPREFIX'}
+        subprocess.run([os.path.join(TOOLS, 'wine-prefix'), '--copy', self.env['LORVANE_WINEPREFIX']], check=True,
+                       env=shared)
+
+    def start_board(self):
+        board, host = os.path.join(self.dir, 'board'), os.path.join(self.dir, 'host')
+        socat = subprocess.Popen(['socat', f'pty,raw,echo=0,link={board}', f'pty,raw,echo=0,link={host}'],
+                                 stderr=subprocess.DEVNULL)
+        self.procs.append(socat)
+        check(wait_until(lambda: os.path.exists(board) and os.path.exists(host), 10), 'socat made no ptys')
+        self.control = os.path.join(self.dir, 'board.sock')
+        sim = subprocess.Popen([sys.executable, os.path.join(TOOLS, 'board-sim'), board, '--control', self.control,
+                                '--log', os.path.join(self.dir, 'board.log')])
+        self.procs.append(sim)
+        check(wait_until(lambda: os.path.exists(self.control), 10), 'board simulator did not start')
+        self.board = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self.board.connect(self.control)
+        self.board_buffer = b''
+
+    def map_port(self, name, path):
+        subprocess.run([os.path.join(TOOLS, 'wine-map-port'), name, path], check=True, env=self.env,
+                       stdout=subprocess.DEVNULL)
+
+    def start_wineserver(self):
+        # Its own, with output in a file: a mapped pty may become the server's controlling terminal.
+        env = dict(self.env, WINEPREFIX=self.env['LORVANE_WINEPREFIX'])
+        subprocess.run(['wineserver', '-p'], env=env, stderr=open(os.path.join(self.dir, 'wineserver.log'), 'w'),
+                       check=True)
+        self.server_started = True
+
+    # ---- tear-down
+
+    def __exit__(self, *exc):
+        if self.lorvane and self.lorvane.poll() is None:
+            self.screenshot('at-exit')
+        env = dict(self.env, WINEPREFIX=self.env['LORVANE_WINEPREFIX'])
+        if os.path.isdir(self.env['LORVANE_WINEPREFIX']):
+            # The server goes before the pty's far end, whose hang-up it would otherwise report at length.
+            subprocess.run(['wineserver', '-k'], env=env, stderr=subprocess.DEVNULL)
+            subprocess.run(['wineserver', '-w'], env=env, stderr=subprocess.DEVNULL)
+        if self.lorvane and self.lorvane.poll() is None:
+            self.lorvane.kill()
+        for proc in reversed(self.procs):
+            if proc.poll() is None:
+                proc.send_signal(signal.SIGTERM)
+                try:
+                    proc.wait(5)
+                except subprocess.TimeoutExpired:
+                    proc.kill()
+        shutil.rmtree(self.env['LORVANE_WINEPREFIX'], ignore_errors=True)
+        return False
+
+    # ---- the program
+
+    def start_lorvane(self):
+        program_dir = os.path.join(self.dir, 'program')
+        os.makedirs(program_dir, exist_ok=True)
+        exe = os.path.join(program_dir, 'Lorvane.exe')
+        shutil.copy(self.args.exe, exe)
+        self.lorvane = subprocess.Popen([os.path.join(TOOLS, 'wine-run'), exe], env=self.env,
+                                        stdout=open(os.path.join(self.dir, 'lorvane.log'), 'w'),
+                                        stderr=subprocess.STDOUT)
+        self.driver_ok('wait-window', WAIT)
+
+    def driver(self, *args, timeout=WAIT + 30):
+        # Output goes through a file: Wine's service processes, started by whichever Wine program
+        # comes first, inherit its handles and would hold a pipe open long after the driver ended.
+        with tempfile.TemporaryFile(dir=self.dir) as out:
+            code = subprocess.run(['wine', self.args.driver] + [str(a) for a in args], stdout=out,
+                                  stderr=subprocess.DEVNULL, timeout=timeout,
+                                  env=dict(self.env, WINEPREFIX=self.env['LORVANE_WINEPREFIX'])).returncode
+            out.seek(0)
+            return code, out.read().decode('utf-8', 'replace')
+
+    def driver_ok(self, *args):
+        code, out = self.driver(*args)
+        check(code == 0, f'driver {" ".join(map(str, args))} failed ({code}): {out[-2000:]!r}')
+        return out
+
+    def state(self):
+        return json.loads(self.driver_ok('state'))
+
+    def view_text(self):
+        return self.driver_ok('gettext', 'FSyn')
+
+    def wait_view(self, text, mode='wait-text'):
+        return self.driver_ok(mode, 'FSyn', text, WAIT)
+
+    def screenshot(self, name):
+        self.shots += 1
+        path = os.path.join(self.dir, f'{self.shots:02d}-{name}.png')
+        subprocess.run(['import', '-window', 'root', path], env=self.env, stderr=subprocess.DEVNULL)
+        return path
+
+    def board_command(self, line):
+        self.board.sendall(line.encode('utf-8') + b'\n')
+        while b'\n' not in self.board_buffer:
+            chunk = self.board.recv(65536)
+            check(chunk, 'board simulator went away')
+            self.board_buffer += chunk
+        answer, self.board_buffer = self.board_buffer.split(b'\n', 1)
+        answer = answer.decode('utf-8')
+        check(answer.startswith('ok'), f'board: {line}: {answer}')
+        return answer
+
+    def xdotool(self, *args):
+        subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env, check=True)
+
+    def window_origin(self):
+        out = subprocess.run(['xdotool', 'search', '--name', '^Lorvane 1.7$', 'getwindowgeometry', '--shell'],
+                             env=self.env, capture_output=True, text=True).stdout
+        values = dict(line.split('=', 1) for line in out.split() if '=' in line)
+        return int(values['X']), int(values['Y'])
+
+
+# ---- scenes
+
+def expect_initial_state(state):
+    c = state['controls']
+    check(state['caption'] == 'Lorvane 1.7', f'caption {state["caption"]!r}')
+    check(not c['ToolBar']['visible'], 'the tool bar is hidden at start')
+    check(c['TopPanel']['visible'] and c['eData']['showing'] and c['bSend']['showing'], 'the send panel shows')
+    check(c['BottomPanel']['visible'], 'the bottom panel shows')
+    shown = {name for name in ('cbAutoScroll', 'cbEncoding', 'cbDTR', 'cbPostfix', 'cbPort', 'cbSpeed')
+             if c[name]['visible']}
+    check(shown == {'cbPort', 'cbSpeed'}, f'only the port and speed lists show, not {sorted(shown)}')
+    check(c['cbSpeed']['item'] == '9600 бод', f'speed {c["cbSpeed"]["item"]!r}')
+    check(c['cbEncoding']['item'] == 'UTF8 (Default)', f'encoding {c["cbEncoding"]["item"]!r}')
+    check(c['cbAutoScroll']['checked'], 'auto-scroll is on')
+    check(not c['bSend']['enabled'], 'the send button starts disabled')
+    check(c['bSend']['text'] == 'Отправить', f'send button caption {c["bSend"]["text"]!r}')
+    check(c['ConnectButton']['visible'] and not c['DisconnectButton']['visible'], 'Connect shows, not Disconnect')
+    check(not state['actions']['aReset']['buttonEnabled'], 'Reset is disabled while disconnected')
+
+
+def scene_initial_state(session):
+    session.start_lorvane()
+    session.screenshot('initial')
+    expect_initial_state(session.state())
+    check(session.view_text() == '', 'the view starts empty')
+
+    # Real keys through the message loop and the menu: View > Show > Tool bar.
+    session.xdotool('search', '--name', '^Lorvane 1.7$', 'windowfocus', '--sync')
+    session.xdotool('key', '--delay', '150', 'F10', 'Right', 'Down', 'Right', 'Return')
+    check(wait_until(lambda: session.state()['controls']['ToolBar']['visible'], 15),
+          'View > Show > tool bar shows the tool bar')
+    session.screenshot('tool-bar-shown')
+
+    # A real click on the tool bar's Clear button reaches the presenter; the program carries on.
+    session.driver_ok('command', 'aToolBar')
+    check(wait_until(lambda: not session.state()['controls']['ToolBar']['visible'], 15),
+          'the tool bar action hides it again')
+
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+    check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
+
+
+def scene_missing_port(session):
+    session.start_lorvane()
+    ports = session.state()['controls']['cbPort']['items']
+    check('COM199' in ports, f'the mapped port is listed: {ports}')
+    session.driver_ok('select', 'cbPort', ports.index('COM199'))
+    for attempt in range(2):
+        session.driver_ok('command', 'aConnect')
+        text = session.driver_ok('find-box', 'Lorvane', WAIT).strip()
+        session.screenshot(f'error-box-{attempt + 1}')
+        check(text in MISSING_PORT_ERRORS, f'error box text {text!r}')
+        state = session.state()
+        check(state['controls']['ConnectButton']['visible'], 'the Connect button still shows')
+        check(not state['controls']['DisconnectButton']['visible'], 'the Disconnect button stays hidden')
+        check(not state['actions']['aReset']['buttonEnabled'], 'Reset stays disabled')
+        session.driver_ok('close-box', 'Lorvane')
+        check(wait_until(lambda: session.driver('find-box', 'Lorvane', 0)[0] != 0, 15), 'the box closes')
+        # The program carries on. A port that failed while being configured stays open until
+        # Disconnect, and only a closed port is opened (and fails) again.
+        session.driver_ok('command', 'aDisconnect')
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+    check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
+
+
+def scene_receive(session):
+    session.start_lorvane()
+    state = session.state()
+    check(state['controls']['cbPort']['item'] == 'COM1', f'port {state["controls"]["cbPort"]["item"]!r}')
+
+    # Connect through the tool bar with a real click.
+    session.driver_ok('command', 'aToolBar')
+    check(wait_until(lambda: session.state()['controls']['ToolBar']['visible'], 15), 'tool bar shows')
+    x, y = session.window_origin()
+    session.xdotool('mousemove', x + 19, y + 19, 'click', '1')
+    check(wait_until(lambda: session.state()['controls']['DisconnectButton']['visible'], WAIT),
+          'clicking Connect connects: the Disconnect button shows')
+    state = session.state()
+    check(not state['controls']['ConnectButton']['visible'], 'the Connect button hides once connected')
+    check(state['actions']['aReset']['buttonEnabled'], 'Reset is enabled while connected')
+
+    session.board_command('line Hello from the board')
+    session.board_command('line Привет, мир! UTF-8')
+    session.board_command('ping')
+    session.wait_view('Привет, мир! UTF-8')
+    text = session.view_text()
+    check('Hello from the board\r\nПривет, мир! UTF-8\r\n' in text, f'lines as sent: {text!r}')
+    session.screenshot('receiving')
+
+    session.board_command('clear')
+    session.board_command('line After the clear')
+    session.board_command('line tail')
+    session.wait_view('tail')
+    text = session.wait_view('Hello from the board', 'wait-no-text')
+    check(text.startswith('After the clear\r\n'), f'@clear@ empties what came before: {text!r}')
+    session.screenshot('after-clear')
+
+    session.driver_ok('select', 'cbEncoding', 3)
+    session.board_command('cp866 Код 866')
+    session.board_command('line .')
+    session.wait_view('Код 866')
+
+    session.driver_ok('select', 'cbEncoding', 4)
+    session.board_command('hex ' + ' '.join(f'{b:02X}' for b in range(0x30, 0x40)) + ' 41')
+    row = '00000000   30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E 3F  0123456789:;<=>?\r\n00000010   41 '
+    text = session.wait_view(row)
+    session.screenshot('hex')
+
+    session.driver_ok('command', 'aClear')
+    session.driver_ok('wait-equals', 'FSyn', '', WAIT)
+
+    session.driver_ok('select', 'cbEncoding', 1)
+    session.board_command('rate 20')
+    session.wait_view('Line 5')
+    session.screenshot('streaming')
+
+    session.driver_ok('command', 'aDisconnect')
+    check(wait_until(lambda: session.state()['controls']['ConnectButton']['visible'], WAIT), 'disconnected')
+    session.board_command('rate 0')
+    before = session.view_text()
+    session.board_command('line not shown')
+    time.sleep(0.5)  # a negative check: gives ticks a chance to (wrongly) show it
+    check('not shown' not in session.view_text(), 'nothing arrives after Disconnect')
+    check(session.view_text() == before, 'the view stays as it was after Disconnect')
+
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+    check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
+
+
+SCENES = {
+    'initial_state': (scene_initial_state, 'COM1', True),
+    'missing_port': (scene_missing_port, 'COM199', False),
+    'receive': (scene_receive, 'COM1', True),
+}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('scene', choices=sorted(SCENES))
+    parser.add_argument('--exe', required=True)
+    parser.add_argument('--driver', required=True)
+    parser.add_argument('--artifacts', required=True)
+    args = parser.parse_args()
+    for tool in ('Xvfb', 'wine', 'socat', 'xdotool', 'import'):
+        if shutil.which(tool) is None:
+            print(f'{tool} is missing: run tools/setup')
+            return 1
+    scene, port, board = SCENES[args.scene]
+    started = time.monotonic()
+    try:
+        with Session(args.scene, args, port, board) as session:
+            scene(session)
+    except Failure as failure:
+        print(f'FAIL {args.scene}: {failure}')
+        print(f'screenshots and logs: {os.path.join(os.path.abspath(args.artifacts), args.scene)}')
+        return 1
+    print(f'PASS {args.scene} in {time.monotonic() - started:.1f} s')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

@@ -1,0 +1,229 @@
+// The POSIX comm API's own rules, beyond what the port object uses: device paths, time-outs,
+// refused settings and calls, purging.
+#include <asm/termbits.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+
+#include "PosixCommApi.h"
+#include "PosixError.h"
+#include "PtyPair.h"
+
+namespace lorvane {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct DevicePathCase {
+  std::u16string path;
+  std::string file;
+};
+
+class DeviceFileTest : public ::testing::TestWithParam<DevicePathCase> {};
+
+TEST_P(DeviceFileTest, MapsWindowsDevicePathToDeviceFile) {
+  EXPECT_EQ(PosixCommApi::DeviceFileFor(GetParam().path), GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, DeviceFileTest,
+                         ::testing::Values(DevicePathCase{u"\\\\.\\ttyUSB0", "/dev/ttyUSB0"},
+                                           DevicePathCase{u"\\\\.\\ttyACM1", "/dev/ttyACM1"},
+                                           DevicePathCase{u"\\\\.\\/dev/pts/7", "/dev/pts/7"},
+                                           DevicePathCase{u"\\\\.\\COM3", "/dev/COM3"},
+                                           DevicePathCase{u"ttyS0", "/dev/ttyS0"},
+                                           DevicePathCase{u"\\\\.\\", ""}, DevicePathCase{u"", ""}));
+
+class PosixCommApiTest : public ::testing::Test {
+ protected:
+  CommHandle Open() {
+    const CommHandle handle = api.CreateFile(u"\\\\.\\" + board.PortName());
+    EXPECT_NE(handle, kInvalidCommHandle);
+    Dcb dcb;
+    dcb.DCBlength = sizeof(Dcb);
+    dcb.BaudRate = 9600;
+    dcb.ByteSize = 8;
+    EXPECT_TRUE(api.SetCommState(handle, dcb));
+    return handle;
+  }
+
+  // How long one ReadFile of `size` bytes takes, and what it returns.
+  std::chrono::milliseconds TimedRead(CommHandle handle, std::uint32_t size, std::string& got) {
+    char buffer[256];
+    std::uint32_t read = 0;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(api.ReadFile(handle, buffer, size, read));
+    got.assign(buffer, read);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+  }
+
+  PtyPair board;
+  PosixCommApi api;
+};
+
+TEST_F(PosixCommApiTest, EmptyNameFailsAsAnInvalidName) {
+  EXPECT_EQ(api.CreateFile(u"\\\\.\\"), kInvalidCommHandle);
+  EXPECT_EQ(api.GetLastError(), kErrorInvalidName);
+}
+
+TEST_F(PosixCommApiTest, DirectoryIsRefusedAsAccessDenied) {
+  EXPECT_EQ(api.CreateFile(u"\\\\.\\/tmp"), kInvalidCommHandle);
+  EXPECT_EQ(api.GetLastError(), kErrorAccessDenied);
+}
+
+TEST_F(PosixCommApiTest, DeviceThatIsNoTtyOpensButRefusesLineSettings) {
+  const CommHandle handle = api.CreateFile(u"\\\\.\\/dev/null");
+  ASSERT_NE(handle, kInvalidCommHandle);
+  Dcb dcb;
+  dcb.BaudRate = 9600;
+  dcb.ByteSize = 8;
+  EXPECT_FALSE(api.SetCommState(handle, dcb));
+  EXPECT_EQ(api.GetLastError(), kErrorNotSupported);
+  EXPECT_TRUE(api.CloseHandle(handle));
+}
+
+TEST_F(PosixCommApiTest, CallsOnAnUnknownHandleFailAsInvalidHandle) {
+  char buffer[4];
+  std::uint32_t count = 0;
+  EXPECT_FALSE(api.ReadFile(12345, buffer, sizeof buffer, count));
+  EXPECT_EQ(api.GetLastError(), kErrorInvalidHandle);
+  EXPECT_FALSE(api.WriteFile(12345, buffer, sizeof buffer, count));
+  EXPECT_FALSE(api.PurgeComm(12345, kPurgeAll));
+  EXPECT_FALSE(api.CloseHandle(kInvalidCommHandle));
+  EXPECT_EQ(api.GetLastError(), kErrorInvalidHandle);
+  const CommHandle handle = Open();
+  EXPECT_TRUE(api.CloseHandle(handle));
+  EXPECT_FALSE(api.CloseHandle(handle));
+}
+
+struct RefusedDcbCase {
+  const char* what;
+  std::uint32_t baudRate;
+  std::uint8_t byteSize, parity, stopBits;
+};
+
+class RefusedDcbTest : public PosixCommApiTest, public ::testing::WithParamInterface<RefusedDcbCase> {};
+
+TEST_P(RefusedDcbTest, LineSettingsWindowsRefusesAreRefused) {
+  const CommHandle handle = Open();
+  Dcb dcb;
+  dcb.BaudRate = GetParam().baudRate;
+  dcb.ByteSize = GetParam().byteSize;
+  dcb.Parity = GetParam().parity;
+  dcb.StopBits = GetParam().stopBits;
+  EXPECT_FALSE(api.SetCommState(handle, dcb)) << GetParam().what;
+  EXPECT_EQ(api.GetLastError(), kErrorInvalidParameter);
+  EXPECT_EQ(board.SlaveSettings().outputSpeed, 9600u);  // nothing of it applied
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedDcbTest,
+                         ::testing::Values(RefusedDcbCase{"speed 0", 0, 8, 0, 0},
+                                           RefusedDcbCase{"4 data bits", 9600, 4, 0, 0},
+                                           RefusedDcbCase{"9 data bits", 9600, 9, 0, 0},
+                                           RefusedDcbCase{"parity 5", 9600, 8, 5, 0},
+                                           RefusedDcbCase{"stop bits 3", 9600, 8, 0, 3},
+                                           RefusedDcbCase{"1.5 stop bits with 8 data bits", 9600, 8, 0, 1},
+                                           RefusedDcbCase{"2 stop bits with 5 data bits", 9600, 5, 0, 2}));
+
+TEST_F(PosixCommApiTest, TwoStopBitsAndHardwareFlowControlReachTheDevice) {
+  const CommHandle handle = Open();
+  Dcb dcb;
+  dcb.BaudRate = 19200;
+  dcb.ByteSize = 8;
+  dcb.StopBits = 2;
+  dcb.Flags = 1u << 2;  // fOutxCtsFlow
+  ASSERT_TRUE(api.SetCommState(handle, dcb));
+  const LineSettings s = board.SlaveSettings();
+  EXPECT_EQ(s.outputSpeed, 19200u);
+  EXPECT_NE(s.controlFlags & CSTOPB, 0u);
+  EXPECT_NE(s.controlFlags & CRTSCTS, 0u);
+}
+
+TEST_F(PosixCommApiTest, ModemLineCommandsOnAPtyFailAsNotSupported) {
+  const CommHandle handle = Open();
+  for (std::uint32_t function : {kSetRts, kClrRts, kSetDtr, kClrDtr}) {
+    EXPECT_FALSE(api.EscapeCommFunction(handle, function)) << function;
+    EXPECT_EQ(api.GetLastError(), kErrorNotSupported) << function;
+  }
+  EXPECT_FALSE(api.EscapeCommFunction(handle, 42));
+  EXPECT_EQ(api.GetLastError(), kErrorInvalidParameter);
+}
+
+TEST_F(PosixCommApiTest, PurgeEmptiesTheInputAndRefusesUnknownFlags) {
+  const CommHandle handle = Open();
+  board.BoardWrite("pending");
+  ASSERT_TRUE(board.WaitPendingForPort(7));
+  EXPECT_TRUE(api.PurgeComm(handle, 0x08));  // PURGE_RXCLEAR
+  EXPECT_EQ(board.PendingForPort(), 0u);
+  EXPECT_FALSE(api.PurgeComm(handle, 0x10));
+  EXPECT_EQ(api.GetLastError(), kErrorInvalidParameter);
+  EXPECT_TRUE(api.PurgeComm(handle, 0x03));  // the abort flags alone: nothing to abort
+}
+
+TEST_F(PosixCommApiTest, TimeoutsOfAllMaxdwordAreRefused) {
+  const CommHandle handle = Open();
+  CommTimeouts timeouts;
+  timeouts.ReadIntervalTimeout = timeouts.ReadTotalTimeoutMultiplier = timeouts.ReadTotalTimeoutConstant =
+      0xFFFFFFFF;
+  EXPECT_FALSE(api.SetCommTimeouts(handle, timeouts));
+  EXPECT_EQ(api.GetLastError(), kErrorInvalidParameter);
+}
+
+TEST_F(PosixCommApiTest, ReadWithATotalTimeoutWaitsThatLongForAFullBuffer) {
+  const CommHandle handle = Open();
+  CommTimeouts timeouts;
+  timeouts.ReadTotalTimeoutConstant = 150;
+  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
+  board.BoardWrite("abc");
+  ASSERT_TRUE(board.WaitPendingForPort(3));
+  std::string got;
+  const auto took = TimedRead(handle, 10, got);
+  EXPECT_EQ(got, "abc");
+  EXPECT_GE(took, 140ms);
+  EXPECT_LT(took, 1000ms);
+}
+
+TEST_F(PosixCommApiTest, ReadWithATotalTimeoutReturnsAsSoonAsTheBufferIsFull) {
+  const CommHandle handle = Open();
+  CommTimeouts timeouts;
+  timeouts.ReadTotalTimeoutConstant = 5000;
+  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
+  board.BoardWrite("abcd");
+  std::string got;
+  EXPECT_LT(TimedRead(handle, 4, got), 1000ms);
+  EXPECT_EQ(got, "abcd");
+}
+
+TEST_F(PosixCommApiTest, ReadWaitingForTheFirstByteReturnsWithIt) {
+  const CommHandle handle = Open();
+  CommTimeouts timeouts;
+  timeouts.ReadIntervalTimeout = 0xFFFFFFFF;
+  timeouts.ReadTotalTimeoutMultiplier = 0xFFFFFFFF;
+  timeouts.ReadTotalTimeoutConstant = 150;
+  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
+  std::string got;
+  const auto idle = TimedRead(handle, 10, got);
+  EXPECT_EQ(got, "");
+  EXPECT_GE(idle, 140ms);
+  board.BoardWrite("xy");
+  ASSERT_TRUE(board.WaitPendingForPort(2));
+  EXPECT_LT(TimedRead(handle, 10, got), 100ms);
+  EXPECT_EQ(got, "xy");
+}
+
+TEST_F(PosixCommApiTest, ReadWithAnIntervalTimeoutEndsWhenTheLineFallsQuiet) {
+  const CommHandle handle = Open();
+  CommTimeouts timeouts;
+  timeouts.ReadIntervalTimeout = 50;
+  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
+  board.BoardWrite("abc");
+  ASSERT_TRUE(board.WaitPendingForPort(3));
+  std::string got;
+  const auto took = TimedRead(handle, 10, got);
+  EXPECT_EQ(got, "abc");
+  EXPECT_GE(took, 45ms);
+  EXPECT_LT(took, 1000ms);
+}
+
+}  // namespace
+}  // namespace lorvane

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "PortSource.h"
@@ -11,6 +12,11 @@ namespace lorvane {
 
 class Win32PortSource final : public PortSource {
  public:
+  // The key where Windows lists its serial ports: HKLM\HARDWARE\DEVICEMAP\SERIALCOMM.
+  Win32PortSource();
+  // Any other key of the same shape; tests use one they fill themselves.
+  Win32PortSource(HKEY root, std::wstring subKey);
+
   bool Open() override;
   long EnumValue(std::uint32_t index, std::uint32_t nameCapacity, std::uint32_t dataCapacityBytes,
                  std::u16string& data) override;
@@ -18,6 +24,8 @@ class Win32PortSource final : public PortSource {
   int Compare(std::u16string_view a, std::u16string_view b) override;
 
  private:
+  HKEY root_;
+  std::wstring subKey_;
   RegKey key_;
   // Kept between calls so that a listing allocates its buffers once.
   std::vector<wchar_t> name_;

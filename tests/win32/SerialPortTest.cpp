@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -123,6 +124,10 @@ struct OpenFailure {
   std::u16string port;
   std::u16string message;
 };
+
+void PrintTo(const OpenFailure& c, std::ostream* out) {
+  *out << '"' << Utf16ToUtf8(c.port) << '"';
+}
 
 class SerialPortOpenFailureTest : public SerialPortTest, public ::testing::WithParamInterface<OpenFailure> {};
 

@@ -103,7 +103,7 @@ std::u16string TextView::RawText(int firstLine, int endLine) const {
 }
 
 std::size_t TextView::StorageBytes() const {
-  std::size_t bytes = blocks_.capacity() * sizeof(Block);
+  std::size_t bytes = blocks_.size() * sizeof(Block);
   for (const Block& block : blocks_)
     bytes += block.narrow.capacity() + block.wideText.capacity() * 2 + block.lines.capacity() * 2;
   return bytes;
@@ -125,6 +125,11 @@ void TextView::StartNewLine(Break kind) {
   block->lines.back() = static_cast<std::uint16_t>(block->lines.back() | kind);
   // Every line starts below kBlockChars in its block, so its start fits the 30 bits it has.
   if (block->Size() >= kBlockChars) {
+    // A closed block only changes again if the text is cut back into it, so it gives back
+    // what its last line did not use.
+    if (block->narrow.capacity() > block->narrow.size() + 64) block->narrow.shrink_to_fit();
+    if (block->wideText.capacity() > block->wideText.size() + 64) block->wideText.shrink_to_fit();
+    block->lines.shrink_to_fit();
     blocks_.emplace_back();
     block = &blocks_.back();
     block->firstLine = lineCount_;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -125,8 +126,8 @@ class TextView {
   };
   enum Break : std::uint32_t { kNone = 0, kCrLf = 1, kCr = 2, kLf = 3 };
   static constexpr std::size_t kBlockChars = 1 << 14;
-  // Room for the line that takes a block past kBlockChars, so that blocks do not double.
-  static constexpr std::size_t kBlockReserve = kBlockChars + 512;
+  // Room for a short line that takes a block past kBlockChars, so that blocks do not double.
+  static constexpr std::size_t kBlockReserve = kBlockChars + 256;
 
   std::size_t BlockOf(std::size_t line) const;
   void LineRange(const Block& block, std::size_t local, std::size_t& begin, std::size_t& end) const;
@@ -142,7 +143,7 @@ class TextView {
   void NoteAppearanceChanged();
   void Flush();
 
-  std::vector<Block> blocks_;
+  std::deque<Block> blocks_;  // a deque: growing never moves the blocks already there
   std::size_t lineCount_ = 0;
   // Widened copies of one-byte lines handed out by Line(); they live until the next change.
   mutable std::unordered_map<std::size_t, std::u16string> wideLines_;

@@ -11,6 +11,8 @@ namespace lorvane {
 namespace fixture {
 // An echo board: it sends back every byte it receives. It also sent a line before the test program started.
 inline const std::u16string kBoardPort = u"COM7";
+// A board that is unplugged as soon as it receives anything: the far end of its pty closes.
+inline const std::u16string kUnpluggedPort = u"COM9";
 // Mapped to a directory, which Wine refuses to open with ERROR_ACCESS_DENIED, as Windows does for a port that
 // another program holds.
 inline const std::u16string kBusyPort = u"COM8";

@@ -96,6 +96,25 @@ TEST_F(SerialPortTest, ReopensWithTheSettingsChangedWhileOpen) {
   EXPECT_EQ(ReadAtLeast(sent.size()), sent);
 }
 
+TEST_F(SerialPortTest, AWriteToAnUnpluggedBoardFailsAndLeavesThePortOpen) {
+  port_.SetPort(fixture::kUnpluggedPort);
+  port_.Connect();
+  const char byte = 'x';
+  std::u16string message;
+  // The board goes away on the first byte; the writes after it fail once the system has noticed.
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (message.empty() && std::chrono::steady_clock::now() < deadline) {
+    try {
+      port_.Write(&byte, 1);
+      std::this_thread::sleep_for(10ms);
+    } catch (const Error& error) {
+      message = error.Message();
+    }
+  }
+  EXPECT_EQ(message, u"Ошибка записи в COM-порт.");
+  EXPECT_TRUE(port_.Connected()) << "the caller decides what follows a failed write";
+}
+
 // What the system reads back proves that the line settings record reaches it field for field.
 class SerialPortSettingsTest : public SerialPortTest, public ::testing::WithParamInterface<std::uint32_t> {};
 

@@ -4,8 +4,8 @@
     port_fixture.py PROGRAM.exe [ARGS...]
 
 COM7 is an echo board: before the program starts it sends a greeting (which the program's opening must
-purge), then it sends back every byte it receives. COM1, COM10 and COM3 are idle ptys for the listing; COM8 is
-mapped to a directory. The program runs in a private Wine prefix (tools/wine-ports-session), so this may run
+purge), then it sends back every byte it receives. COM9 is a board that is unplugged when it receives anything:
+its end of the pty closes. COM1, COM10 and COM3 are idle ptys for the listing; COM8 is mapped to a directory. The program runs in a private Wine prefix (tools/wine-ports-session), so this may run
 beside other Wine tests. Exits with the program's exit code; the whole run is bounded by --timeout seconds.
 """
 import argparse
@@ -23,6 +23,7 @@ import tty
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 BOARD_PORT = "COM7"
 BUSY_PORT = "COM8"
+UNPLUGGED_PORT = "COM9"
 IDLE_PORTS = ("COM3", "COM1", "COM10")
 
 
@@ -36,14 +37,17 @@ class Pty:
         self.path = os.ttyname(self.slave)
 
     def close(self):
-        os.close(self.master)
-        os.close(self.slave)
+        for fd in (self.master, self.slave):
+            if fd is not None:
+                os.close(fd)
+        self.master = self.slave = None
 
 
 class EchoBoard(threading.Thread):
-    def __init__(self, pty):
+    def __init__(self, pty, unplug_when_spoken_to=False):
         super().__init__(daemon=True)
         self.pty = pty
+        self.unplug = unplug_when_spoken_to
         self.stop_read, self.stop_write = os.pipe()
         os.write(pty.master, b"Board ready\r\n")
 
@@ -56,11 +60,16 @@ class EchoBoard(threading.Thread):
                 data = os.read(self.pty.master, 4096)
             except OSError:
                 return
+            if self.unplug:
+                self.pty.close()
+                return
             os.write(self.pty.master, data)
 
     def stop(self):
         os.write(self.stop_write, b"x")
         self.join(5)
+        os.close(self.stop_read)
+        os.close(self.stop_write)
 
 
 def main():
@@ -70,9 +79,10 @@ def main():
     parser.add_argument("args", nargs=argparse.REMAINDER)
     options = parser.parse_args()
 
-    ptys = {name: Pty() for name in (BOARD_PORT,) + IDLE_PORTS}
-    board = EchoBoard(ptys[BOARD_PORT])
-    board.start()
+    ptys = {name: Pty() for name in (BOARD_PORT, UNPLUGGED_PORT) + IDLE_PORTS}
+    boards = [EchoBoard(ptys[BOARD_PORT]), EchoBoard(ptys[UNPLUGGED_PORT], unplug_when_spoken_to=True)]
+    for board in boards:
+        board.start()
     with tempfile.TemporaryDirectory(prefix="lorvane-busy-port-") as busy:
         mappings = [f"{name}={pty.path}" for name, pty in ptys.items()] + [f"{BUSY_PORT}={busy}"]
         command = [str(ROOT / "tools/wine-ports-session"), *mappings, "--",
@@ -91,7 +101,8 @@ def main():
                 session.wait()
             code = 124
     # Only now that Wine's server is gone may the ptys go.
-    board.stop()
+    for board in boards:
+        board.stop()
     for pty in ptys.values():
         pty.close()
     return code

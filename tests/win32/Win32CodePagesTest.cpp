@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "CodePageVectors.h"
 #include "CodePages.h"

@@ -1,6 +1,8 @@
 // Code page conversion without a system converter.
 #include "PosixCodePages.h"
 
+#include "Utf.h"
+
 namespace lorvane {
 
 namespace {
@@ -65,36 +67,6 @@ void DecodeUtf8(const std::uint8_t* data, std::size_t size, std::u16string& out)
   }
 }
 
-// Windows' UTF-8 encoder: a surrogate without its partner becomes U+FFFD.
-void EncodeUtf8(std::u16string_view text, std::string& out) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char32_t value = text[i];
-    if (value < 0x80) {
-      out.push_back(static_cast<char>(value));
-      continue;
-    }
-    if (value >= 0xD800 && value <= 0xDFFF) {
-      if (value <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-        value = 0x10000 + ((value - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-        ++i;
-      } else {
-        value = kReplacement;
-      }
-    }
-    if (value < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (value >> 6)));
-    } else if (value < 0x10000) {
-      out.push_back(static_cast<char>(0xE0 | (value >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xF0 | (value >> 18)));
-      out.push_back(static_cast<char>(0x80 | ((value >> 12) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | ((value >> 6) & 0x3F)));
-    }
-    out.push_back(static_cast<char>(0x80 | (value & 0x3F)));
-  }
-}
-
 }  // namespace
 
 void PosixCodePages::Decode(std::uint32_t codePage, const std::uint8_t* data, std::size_t size,
@@ -113,9 +85,10 @@ void PosixCodePages::Decode(std::uint32_t codePage, const std::uint8_t* data, st
 }
 
 void PosixCodePages::Encode(std::uint32_t codePage, std::u16string_view text, std::string& out) {
+  // The program's own conversion already encodes as Windows does: a surrogate without its partner
+  // becomes U+FFFD. The shared vectors hold it to that.
   if (codePage == kCodePageUtf8) {
-    out.reserve(out.size() + text.size());
-    EncodeUtf8(text, out);
+    out += Utf16ToUtf8(text);
     return;
   }
   const SingleByteTable* table = FindSingleByteTable(codePage);

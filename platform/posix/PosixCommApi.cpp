@@ -52,6 +52,13 @@ bool SetModemLine(int fd, int line, bool on) {
   return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0;
 }
 
+// A total time-out in milliseconds: the multiplier times the size plus the constant, at most
+// MAXDWORD (49 days) so that clock arithmetic cannot overflow.
+std::chrono::milliseconds TotalTimeout(std::uint32_t multiplier, std::uint32_t size, std::uint32_t constant) {
+  const std::uint64_t total = std::uint64_t{multiplier} * size + constant;
+  return std::chrono::milliseconds(std::min<std::uint64_t>(total, kMaxDword));
+}
+
 // Milliseconds left until `deadline`, for poll; -1 waits without end.
 int MillisecondsUntil(const Clock::time_point* deadline) {
   if (deadline == nullptr) return -1;
@@ -233,11 +240,10 @@ bool PosixCommApi::ReadFile(CommHandle handle, void* buffer, std::uint32_t size,
                       t.ReadTotalTimeoutConstant == 0;
   const bool firstByte = t.ReadIntervalTimeout == kMaxDword && t.ReadTotalTimeoutMultiplier == kMaxDword &&
                          t.ReadTotalTimeoutConstant != 0 && t.ReadTotalTimeoutConstant != kMaxDword;
-  const std::uint64_t totalMs =
-      firstByte ? t.ReadTotalTimeoutConstant
-                : std::uint64_t{t.ReadTotalTimeoutMultiplier} * size + t.ReadTotalTimeoutConstant;
-  const Clock::time_point start = Clock::now();
-  const Clock::time_point totalDeadline = start + std::chrono::milliseconds(totalMs);
+  const std::chrono::milliseconds total =
+      firstByte ? std::chrono::milliseconds(t.ReadTotalTimeoutConstant)
+                : TotalTimeout(t.ReadTotalTimeoutMultiplier, size, t.ReadTotalTimeoutConstant);
+  const Clock::time_point totalDeadline = Clock::now() + total;
   const bool useInterval = t.ReadIntervalTimeout != 0 && t.ReadIntervalTimeout != kMaxDword;
   Clock::time_point intervalDeadline;
 
@@ -255,7 +261,7 @@ bool PosixCommApi::ReadFile(CommHandle handle, void* buffer, std::uint32_t size,
     if (errno != EAGAIN) return FailWithErrno();
     if (atOnce) return true;
     // Wait for more until the earlier of the total and the interval time-outs, if any.
-    const Clock::time_point* deadline = totalMs != 0 ? &totalDeadline : nullptr;
+    const Clock::time_point* deadline = total.count() != 0 ? &totalDeadline : nullptr;
     if (useInterval && read > 0 && (deadline == nullptr || intervalDeadline < *deadline))
       deadline = &intervalDeadline;
     if (deadline != nullptr && Clock::now() >= *deadline) return true;
@@ -269,9 +275,10 @@ bool PosixCommApi::WriteFile(CommHandle handle, const void* buffer, std::uint32_
   Port* port = Find(handle);
   if (port == nullptr) return false;
   const CommTimeouts& t = port->timeouts;
-  const std::uint64_t totalMs =
-      std::uint64_t{t.WriteTotalTimeoutMultiplier} * size + t.WriteTotalTimeoutConstant;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(totalMs);
+  const std::chrono::milliseconds total =
+      TotalTimeout(t.WriteTotalTimeoutMultiplier, size, t.WriteTotalTimeoutConstant);
+  const bool timed = total.count() != 0;
+  const Clock::time_point deadline = Clock::now() + total;
   const auto* bytes = static_cast<const std::uint8_t*>(buffer);
   while (written < size) {
     const ssize_t n = ::write(port->Fd(), bytes + written, size - written);
@@ -283,9 +290,8 @@ bool PosixCommApi::WriteFile(CommHandle handle, const void* buffer, std::uint32_
     if (n < 0 && errno != EAGAIN) return FailWithErrno();
     // The device's queue is full: wait for room, up to the total write time-out if there is one.
     // Running out of time ends the write early but successfully, as on Windows.
-    if (totalMs != 0 && Clock::now() >= deadline) return true;
-    if (!WaitFor(port->Fd(), POLLOUT, totalMs != 0 ? MillisecondsUntil(&deadline) : -1))
-      return FailWithErrno();
+    if (timed && Clock::now() >= deadline) return true;
+    if (!WaitFor(port->Fd(), POLLOUT, MillisecondsUntil(timed ? &deadline : nullptr))) return FailWithErrno();
   }
   return true;
 }

@@ -225,5 +225,21 @@ TEST_F(PosixCommApiTest, ReadWithAnIntervalTimeoutEndsWhenTheLineFallsQuiet) {
   EXPECT_LT(took, 1000ms);
 }
 
+TEST_F(PosixCommApiTest, HugeTotalTimeoutsStillReadAndWrite) {
+  const CommHandle handle = Open();
+  CommTimeouts timeouts;
+  timeouts.ReadTotalTimeoutMultiplier = timeouts.ReadTotalTimeoutConstant = 0xFFFFFFFE;
+  timeouts.WriteTotalTimeoutMultiplier = timeouts.WriteTotalTimeoutConstant = 0xFFFFFFFE;
+  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
+  board.BoardWrite("abcd");
+  std::string got;
+  EXPECT_LT(TimedRead(handle, 4, got), 1000ms);
+  EXPECT_EQ(got, "abcd");
+  std::uint32_t written = 0;
+  EXPECT_TRUE(api.WriteFile(handle, "wxyz", 4, written));
+  EXPECT_EQ(written, 4u);
+  EXPECT_EQ(board.BoardRead(4), "wxyz");
+}
+
 }  // namespace
 }  // namespace lorvane

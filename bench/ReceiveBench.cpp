@@ -5,8 +5,12 @@
 //
 // The last line reads "ratio <x> p99_ms <y> bytes_per_byte <z>" for the worst of the three modes:
 // x is the larger of the p50 and p99 tick times after the history over those at the start.
+// Ticks are timed by the thread's CPU clock, so that other programs sharing the machine's cores
+// do not count as the monitor's time (page faults, being the program's own cost, do); the wall
+// clock figures are printed beside them.
 #include <sys/mman.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,12 +34,12 @@ namespace lorvane {
 namespace {
 
 constexpr std::size_t kTickBytes = 60 * 1024;  // 1.2 MB/s at 50 ms a tick
-constexpr std::size_t kSampleTicks = 400;
+constexpr std::size_t kSampleTicks = 1000;
 
 // A port that always holds the next 60 KB of a long stream.
 class StreamCommApi : public CommApi {
  public:
-  explicit StreamCommApi(std::string pattern) : pattern_(std::move(pattern)) {}
+  explicit StreamCommApi(const std::string& pattern) : pattern_(pattern) {}
   CommHandle CreateFile(const std::u16string&) override { return 1; }
   bool SetCommState(CommHandle, const Dcb&) override { return true; }
   bool EscapeCommFunction(CommHandle, std::uint32_t) override { return true; }
@@ -61,7 +65,7 @@ class StreamCommApi : public CommApi {
   std::uint32_t GetLastError() override { return 0; }
 
  private:
-  std::string pattern_;
+  const std::string& pattern_;
   std::size_t at_ = 0;
 };
 
@@ -133,41 +137,78 @@ long ResidentKb() {
   return 0;
 }
 
-struct Figures {
-  double p50Start, p99Start, p50End, p99End, bytesPerByte;
+struct Percentiles {
+  double p50Start, p99Start, p50End, p99End;
+  double Ratio() const { return std::max(p50End / p50Start, p99End / p99Start); }
 };
+
+struct Figures {
+  Percentiles cpu, wall;
+  double bytesPerByte;
+};
+
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 double Percentile(std::vector<double> samples, double q) {
   std::sort(samples.begin(), samples.end());
   return samples[static_cast<std::size_t>(q * static_cast<double>(samples.size() - 1))];
 }
 
-Figures RunMode(int encoding, const char* lineEnd, std::size_t historyBytes) {
-  StreamCommApi comm(MakeText(lineEnd));
+// One monitor window, connected, in the chosen mode, with a port that always has 60 KB.
+struct Monitor {
+  Monitor(int encoding, const std::string& stream) : comm(stream), form(view, comm, ports, *codePages) {
+    form.FormCreate();
+    view.SetItemIndex(ControlId::cbEncoding, encoding);
+    form.ControlChanged(ControlId::cbEncoding);
+    form.Execute(ActionId::aConnect);
+  }
+  // Runs one read-timer tick; notes its CPU and wall time.
+  void Tick(std::vector<double>* cpuMs, std::vector<double>* wallMs) {
+    const double cpu0 = ThreadCpuMs();
+    const auto wall0 = std::chrono::steady_clock::now();
+    form.TimerTick(TimerId::ReadTimer);
+    const double wall =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0).count();
+    const double cpu = ThreadCpuMs() - cpu0;
+    if (cpuMs != nullptr) cpuMs->push_back(cpu);
+    if (wallMs != nullptr) wallMs->push_back(wall);
+  }
+
+  StreamCommApi comm;
   NoPorts ports;
   MinimalView view;
   std::unique_ptr<CodePages> codePages = CreateSystemCodePages();
-  const long baseKb = ResidentKb();
-  TLorvane form(view, comm, ports, *codePages);
-  form.FormCreate();
-  view.SetItemIndex(ControlId::cbEncoding, encoding);
-  form.ControlChanged(ControlId::cbEncoding);
-  form.Execute(ActionId::aConnect);
+  TLorvane form;
+};
 
+// The start figures come from a fresh window whose ticks alternate with the last ticks of the
+// long run, so that both see the same load from whatever else the machine is doing.
+Figures RunMode(int encoding, const char* lineEnd, std::size_t historyBytes) {
+  const std::string stream = MakeText(lineEnd);
+  const long baseKb = ResidentKb();
+  auto longRun = std::make_unique<Monitor>(encoding, stream);
   const std::size_t ticks = std::max<std::size_t>(historyBytes / kTickBytes, 2 * kSampleTicks);
-  std::vector<double> start, end;
-  for (std::size_t tick = 0; tick < ticks; ++tick) {
-    const auto t0 = std::chrono::steady_clock::now();
-    form.TimerTick(TimerId::ReadTimer);
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    if (tick < kSampleTicks) start.push_back(ms);
-    if (tick >= ticks - kSampleTicks) end.push_back(ms);
+  for (std::size_t tick = 0; tick + kSampleTicks < ticks; ++tick) longRun->Tick(nullptr, nullptr);
+
+  Figures figures{};
+  const double received = static_cast<double>((ticks - kSampleTicks) * kTickBytes);
+  figures.bytesPerByte = static_cast<double>(ResidentKb() - baseKb) * 1024.0 / received;
+
+  Monitor fresh(encoding, stream);
+  std::vector<double> cpuStart, cpuEnd, wallStart, wallEnd;
+  for (std::size_t tick = 0; tick < kSampleTicks; ++tick) {
+    fresh.Tick(&cpuStart, &wallStart);
+    longRun->Tick(&cpuEnd, &wallEnd);
   }
-  const double received = static_cast<double>(ticks * kTickBytes);
-  const double bytesPerByte = static_cast<double>(ResidentKb() - baseKb) * 1024.0 / received;
-  return {Percentile(start, 0.5), Percentile(start, 0.99), Percentile(end, 0.5), Percentile(end, 0.99),
-          bytesPerByte};
+  figures.cpu = {Percentile(cpuStart, 0.5), Percentile(cpuStart, 0.99), Percentile(cpuEnd, 0.5),
+                 Percentile(cpuEnd, 0.99)};
+  figures.wall = {Percentile(wallStart, 0.5), Percentile(wallStart, 0.99), Percentile(wallEnd, 0.5),
+                  Percentile(wallEnd, 0.99)};
+  return figures;
 }
 
 long MemAvailableKb() {
@@ -243,15 +284,17 @@ int main(int argc, char** argv) {
       std::printf("%s: the run failed\n", mode.name);
       return 1;
     }
-    const double ratio = std::max(f.p50End / f.p50Start, f.p99End / f.p99Start);
+    const double ratio = f.cpu.Ratio();
     std::printf(
-        "%-5s start p50 %.3f ms p99 %.3f ms | after history p50 %.3f ms p99 %.3f ms | ratio p50 %.2f p99 %.2f"
+        "%-5s cpu:  start p50 %.3f ms p99 %.3f ms | after history p50 %.3f ms p99 %.3f ms | ratio %.2f"
         " | %.2f bytes per received byte\n",
-        mode.name, f.p50Start, f.p99Start, f.p50End, f.p99End, f.p50End / f.p50Start, f.p99End / f.p99Start,
-        f.bytesPerByte);
+        mode.name, f.cpu.p50Start, f.cpu.p99Start, f.cpu.p50End, f.cpu.p99End, ratio, f.bytesPerByte);
+    std::printf(
+        "%-5s wall: start p50 %.3f ms p99 %.3f ms | after history p50 %.3f ms p99 %.3f ms | ratio %.2f\n",
+        mode.name, f.wall.p50Start, f.wall.p99Start, f.wall.p50End, f.wall.p99End, f.wall.Ratio());
     std::fflush(stdout);
     worstRatio = std::max(worstRatio, ratio);
-    worstP99 = std::max(worstP99, f.p99End);
+    worstP99 = std::max(worstP99, f.cpu.p99End);
     worstBytes = std::max(worstBytes, f.bytesPerByte);
   }
   std::printf("ratio %.2f p99_ms %.3f bytes_per_byte %.2f\n", worstRatio, worstP99, worstBytes);

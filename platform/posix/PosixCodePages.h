@@ -11,9 +11,9 @@
 
 namespace lorvane {
 
-// Linux has no ANSI code page; this build takes Windows-1252, what Windows (and Wine) use under an
-// English or neutral locale.
-inline constexpr std::uint32_t kPosixAnsiCodePage = 1252;
+// Linux has no ANSI code page; this build takes Windows-1251, what Windows uses under the Russian
+// locale the program's interface is written for.
+inline constexpr std::uint32_t kPosixAnsiCodePage = 1251;
 
 class PosixCodePages final : public CodePages {
  public:

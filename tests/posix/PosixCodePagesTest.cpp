@@ -81,21 +81,21 @@ TEST_F(PosixCodePagesTest, ConversionsAppendToWhatIsThere) {
 }
 
 TEST_F(PosixCodePagesTest, KnowsWhichPagesItCarries) {
-  for (std::uint32_t codePage : {20127u, 437u, 866u, 1252u, 65001u})
+  for (std::uint32_t codePage : {20127u, 437u, 866u, 1251u, 1252u, 65001u})
     EXPECT_TRUE(codePages.IsInstalled(codePage));
-  for (std::uint32_t codePage : {0u, 1251u, 932u, 65000u}) EXPECT_FALSE(codePages.IsInstalled(codePage));
-  EXPECT_EQ(codePages.AnsiCodePage(), 1252u);
+  for (std::uint32_t codePage : {0u, 1250u, 932u, 65000u}) EXPECT_FALSE(codePages.IsInstalled(codePage));
+  EXPECT_EQ(codePages.AnsiCodePage(), 1251u);
   EXPECT_TRUE(codePages.IsInstalled(codePages.AnsiCodePage()));
 }
 
 TEST_F(PosixCodePagesTest, PageItDoesNotCarryConvertsNothing) {
-  EXPECT_EQ(codePages.Decode(1251, "abc"), u"");
-  EXPECT_EQ(codePages.Encode(1251, u"abc"), "");
+  EXPECT_EQ(codePages.Decode(1250, "abc"), u"");
+  EXPECT_EQ(codePages.Encode(1250, u"abc"), "");
 }
 
 TEST_F(PosixCodePagesTest, SystemCodePagesAreTheseTables) {
   const auto system = CreateSystemCodePages();
-  EXPECT_EQ(system->AnsiCodePage(), 1252u);
+  EXPECT_EQ(system->AnsiCodePage(), 1251u);
   EXPECT_EQ(system->Decode(866, "\x8F\xE0\xA8"), u"При");
 }
 

@@ -30,6 +30,8 @@ inline constexpr DecodeCase kDecodeCases[] = {
     // 437: control bytes stay control characters (no glyphs without MB_USEGLYPHCHARS).
     {437, "\x01\x7F\x80\xB0\xFF"sv, u"\u0001\u007F\u00C7\u2591\u00A0"sv},
     {866, "\x8F\xE0\xA8\xA2\xA5\xE2\xF0\xFF"sv, u"Привет\u0401\u00A0"sv},
+    // 1251: the one undefined byte, 0x98, decodes to the C1 control of the same value.
+    {1251, "\xCF\xF0\xE8\xE2\xE5\xF2\xA8\x88\x98"sv, u"Привет\u0401\u20AC\u0098"sv},
     // 1252: the five undefined bytes decode to the C1 control of the same value.
     {1252, "\x80\x81\x8D\x9F\xE9"sv, u"\u20AC\u0081\u008D\u0178\u00E9"sv},
     {65001, ""sv, u""sv},
@@ -203,6 +205,7 @@ inline constexpr SingleByteDigestCase kSingleByteDigests[] = {
     {20127, 0xBE37870E9B12FD8Full},
     {437, 0xB003B6D0AF4C1728ull},
     {866, 0x0C58F68C9152AD1Full},
+    {1251, 0x9C4996AEDAD1F687ull},
     {1252, 0x5C973110B37957ACull},
 };
 inline constexpr std::uint64_t kUtf8CorpusDigest = 0xFFEA8B4672302C1Eull;

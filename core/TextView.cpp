@@ -20,16 +20,45 @@ constexpr std::u16string_view BreakText(unsigned kind) {
   }
 }
 
-// Appends one-byte characters as the code units they stand for (0 to 255, never sign-extended).
-void AppendWidened(std::u16string& out, const std::string& narrow, std::size_t begin, std::size_t end) {
-  const std::size_t at = out.size();
-  out.resize(at + (end - begin));
-  for (std::size_t i = begin; i < end; ++i) out[at + i - begin] = static_cast<unsigned char>(narrow[i]);
-}
+constexpr std::size_t kNoBlock = static_cast<std::size_t>(-1);
+constexpr std::size_t kUpperCodes = 128;
 
 }  // namespace
 
 TextView::TextView() = default;
+
+void TextView::AppendWidened(std::u16string& out, const Block& block, std::size_t begin, std::size_t end) {
+  const std::size_t at = out.size();
+  out.resize(at + (end - begin));
+  for (std::size_t i = begin; i < end; ++i) {
+    const auto code = static_cast<unsigned char>(block.narrow[i]);
+    out[at + i - begin] = code < 0x80 ? static_cast<char16_t>(code) : block.upper[code - 0x80];
+  }
+}
+
+void TextView::Widen(Block& block) {
+  block.wideText.reserve(std::max(block.narrow.capacity(), block.narrow.size() + 64));
+  AppendWidened(block.wideText, block, 0, block.narrow.size());
+  std::string().swap(block.narrow);
+  std::u16string().swap(block.upper);
+  block.wide = true;
+}
+
+void TextView::UseCodesOf(std::size_t blockIndex) {
+  if (codesBlock_ == blockIndex) return;
+  if (codes_.empty()) codes_.assign(0x10000, 0);
+  for (char16_t c : codesLoaded_) codes_[c] = 0;
+  codesLoaded_ = blocks_[blockIndex].upper;
+  for (std::size_t i = 0; i < codesLoaded_.size(); ++i)
+    codes_[codesLoaded_[i]] = static_cast<std::uint8_t>(0x80 + i);
+  codesBlock_ = blockIndex;
+}
+
+void TextView::ClearBlocks() {
+  blocks_.clear();
+  lineCount_ = 0;
+  codesBlock_ = kNoBlock;
+}
 
 std::size_t TextView::BlockOf(std::size_t line) const {
   auto it = std::upper_bound(blocks_.begin(), blocks_.end(), line,
@@ -49,7 +78,7 @@ std::u16string_view TextView::Line(int index) const {
   LineRange(block, line - block.firstLine, begin, end);
   if (block.wide) return std::u16string_view(block.wideText).substr(begin, end - begin);
   auto [it, added] = wideLines_.try_emplace(line);
-  if (added) AppendWidened(it->second, block.narrow, begin, end);
+  if (added) AppendWidened(it->second, block, begin, end);
   return it->second;
 }
 
@@ -72,7 +101,7 @@ std::u16string TextView::Text() const {
       if (block.wide)
         text.append(block.wideText, begin, end - begin);
       else
-        AppendWidened(text, block.narrow, begin, end);
+        AppendWidened(text, block, begin, end);
     }
   }
   return text;
@@ -95,7 +124,7 @@ std::u16string TextView::RawText(int firstLine, int endLine) const {
       if (block.wide)
         text.append(block.wideText, begin, end - begin);
       else
-        AppendWidened(text, block.narrow, begin, end);
+        AppendWidened(text, block, begin, end);
       text += BreakText(block.lines[local] & 3);
     }
   }
@@ -105,7 +134,8 @@ std::u16string TextView::RawText(int firstLine, int endLine) const {
 std::size_t TextView::StorageBytes() const {
   std::size_t bytes = blocks_.size() * sizeof(Block);
   for (const Block& block : blocks_)
-    bytes += block.narrow.capacity() + block.wideText.capacity() * 2 + block.lines.capacity() * 2;
+    bytes += block.narrow.capacity() + (block.upper.capacity() + block.wideText.capacity()) * 2 +
+             block.lines.capacity() * 2;
   return bytes;
 }
 
@@ -123,13 +153,14 @@ void TextView::StartFirstLine() {
 void TextView::StartNewLine(Break kind) {
   Block* block = &blocks_.back();
   block->lines.back() = static_cast<std::uint16_t>(block->lines.back() | kind);
-  // Every line starts below kBlockChars in its block, so its start fits the 30 bits it has.
+  // Every line starts below kBlockChars in its block, so its start fits the 14 bits it has.
   if (block->Size() >= kBlockChars) {
     // A closed block only changes again if the text is cut back into it, so it gives back
     // what its last line did not use.
     if (block->narrow.capacity() > block->narrow.size() + 64) block->narrow.shrink_to_fit();
     if (block->wideText.capacity() > block->wideText.size() + 64) block->wideText.shrink_to_fit();
     block->lines.shrink_to_fit();
+    block->upper.shrink_to_fit();
     blocks_.emplace_back();
     block = &blocks_.back();
     block->firstLine = lineCount_;
@@ -139,20 +170,40 @@ void TextView::StartNewLine(Break kind) {
   ++lineCount_;
 }
 
-void TextView::AppendToLastLine(std::u16string_view segment, bool needsWide) {
+void TextView::AppendToLastLine(std::u16string_view segment, bool ascii) {
   Block& block = blocks_.back();
-  if (needsWide && !block.wide) {
-    block.wideText.reserve(std::max(block.narrow.capacity(), block.narrow.size() + segment.size()));
-    AppendWidened(block.wideText, block.narrow, 0, block.narrow.size());
-    std::string().swap(block.narrow);
-    block.wide = true;
-  }
   if (block.wide) {
     block.wideText.append(segment);
-  } else {
-    std::size_t at = block.narrow.size();
-    block.narrow.resize(at + segment.size());
-    for (std::size_t i = 0; i < segment.size(); ++i) block.narrow[at + i] = static_cast<char>(segment[i]);
+    return;
+  }
+  const std::size_t at = block.narrow.size();
+  block.narrow.resize(at + segment.size());
+  char* out = block.narrow.data() + at;
+  if (ascii) {
+    for (std::size_t i = 0; i < segment.size(); ++i) out[i] = static_cast<char>(segment[i]);
+    return;
+  }
+  UseCodesOf(blocks_.size() - 1);
+  for (std::size_t i = 0; i < segment.size(); ++i) {
+    const char16_t c = segment[i];
+    if (c < 0x80) {
+      out[i] = static_cast<char>(c);
+      continue;
+    }
+    std::uint8_t code = codes_[c];
+    if (code == 0) {
+      if (block.upper.size() == kUpperCodes) {
+        block.narrow.resize(at + i);
+        Widen(block);
+        block.wideText.append(segment.substr(i));
+        return;
+      }
+      code = static_cast<std::uint8_t>(0x80 + block.upper.size());
+      block.upper.push_back(c);
+      codesLoaded_.push_back(c);
+      codes_[c] = code;
+    }
+    out[i] = static_cast<char>(code);
   }
 }
 
@@ -163,7 +214,7 @@ void TextView::AppendRaw(std::u16string_view text) {
     std::size_t j = i;
     char16_t bits = 0;
     while (j < n && text[j] != u'\r' && text[j] != u'\n') bits |= text[j++];
-    if (j > i) AppendToLastLine(text.substr(i, j - i), (bits & 0xFF00) != 0);
+    if (j > i) AppendToLastLine(text.substr(i, j - i), (bits & 0xFF80) == 0);
     if (j == n) return;
     Break kind = kLf;
     if (text[j] == u'\r') {
@@ -178,6 +229,7 @@ void TextView::AppendRaw(std::u16string_view text) {
 void TextView::Truncate(std::size_t line, std::size_t column) {
   std::size_t index = BlockOf(line);
   blocks_.resize(index + 1);
+  if (codesBlock_ != kNoBlock && codesBlock_ > index) codesBlock_ = kNoBlock;
   Block& block = blocks_.back();
   std::size_t local = line - block.firstLine;
   block.lines.resize(local + 1);
@@ -192,8 +244,7 @@ void TextView::Truncate(std::size_t line, std::size_t column) {
 
 void TextView::SetText(std::u16string_view text) {
   DropCache();
-  blocks_.clear();
-  lineCount_ = 0;
+  ClearBlocks();
   if (!text.empty()) {
     StartFirstLine();
     AppendRaw(text);
@@ -214,8 +265,7 @@ void TextView::AddLine(std::u16string_view line) {
 
 void TextView::Clear() {
   DropCache();
-  blocks_.clear();
-  lineCount_ = 0;
+  ClearBlocks();
   NoteLinesChanged(0);
   SetCaretXY(CaretPos{});
 }
@@ -235,8 +285,7 @@ void TextView::ReplaceFrom(int line, std::size_t column, std::u16string_view tex
   DropCache();
   std::size_t at = static_cast<std::size_t>(line);
   if (at == 0 && column == 0 && text.empty()) {
-    blocks_.clear();
-    lineCount_ = 0;
+    ClearBlocks();
   } else if (lineCount_ == 0) {
     StartFirstLine();
     AppendRaw(text);

@@ -111,13 +111,17 @@ class TextView {
   std::size_t StorageBytes() const;
 
  private:
-  // Lines live in blocks of about kBlockChars characters; a line never spans blocks. A block
-  // whose characters all fit in one byte keeps one byte per character: received text is
-  // mostly ASCII, and the view holds everything received since the last clear.
+  // Lines live in blocks of about kBlockChars characters; a line never spans blocks. The view
+  // holds everything received since the last clear, so a block keeps one byte per character
+  // while it can: ASCII as itself, and up to 128 other characters by their index in `upper`
+  // plus 0x80. Received text and hex dumps rarely use more distinct characters in a block than
+  // that (a single-byte code page has no more than 128 above ASCII); a block that does holds
+  // UTF-16 instead.
   struct Block {
     std::size_t firstLine = 0;
     bool wide = false;
     std::string narrow;
+    std::u16string upper;
     std::u16string wideText;
     // Per line: (start of its text in the block << 2) | its line break. Lines start below
     // kBlockChars, so two bytes hold this.
@@ -130,10 +134,14 @@ class TextView {
   static constexpr std::size_t kBlockReserve = kBlockChars + 256;
 
   std::size_t BlockOf(std::size_t line) const;
+  static void AppendWidened(std::u16string& out, const Block& block, std::size_t begin, std::size_t end);
+  void Widen(Block& block);
+  void UseCodesOf(std::size_t blockIndex);
+  void ClearBlocks();
   void LineRange(const Block& block, std::size_t local, std::size_t& begin, std::size_t& end) const;
   void StartFirstLine();
   void StartNewLine(Break kind);
-  void AppendToLastLine(std::u16string_view segment, bool needsWide);
+  void AppendToLastLine(std::u16string_view segment, bool ascii);
   void AppendRaw(std::u16string_view text);
   void Truncate(std::size_t line, std::size_t column);
   void DropCache() const;
@@ -143,7 +151,12 @@ class TextView {
   void NoteAppearanceChanged();
   void Flush();
 
-  std::deque<Block> blocks_;  // a deque: growing never moves the blocks already there
+  std::deque<Block> blocks_;
+  // For the block being appended to: the one-byte code of each character in its `upper`.
+  std::vector<std::uint8_t> codes_;
+  std::u16string codesLoaded_;
+  std::size_t codesBlock_ =
+      static_cast<std::size_t>(-1);  // a deque: growing never moves the blocks already there
   std::size_t lineCount_ = 0;
   // Widened copies of one-byte lines handed out by Line(); they live until the next change.
   mutable std::unordered_map<std::size_t, std::u16string> wideLines_;

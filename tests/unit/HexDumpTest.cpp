@@ -39,8 +39,6 @@ TEST_F(HexDumpTest, RowLayout) {
        std::string("\r\n\t\x1b\0abcdefghijk", 16),
        "00000000   0D 0A 09 1B 00 61 62 63  64 65 66 67 68 69 6A 6B    " +
            std::string("\t\x1b\0abcdefghijk\r\n", 16)},
-      {"the ANSI code page for the text column", "\xE9\xFC\x80" + std::string(13, 'x'),
-       "00000000   E9 FC 80 78 78 78 78 78  78 78 78 78 78 78 78 78  éü€xxxxxxxxxxxxx\r\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,6 +48,12 @@ TEST_F(HexDumpTest, RowLayout) {
     EXPECT_EQ(Text(), c.text);
   }
   EXPECT_EQ(view.Line(0).size(), 77u) << "a full row is 77 characters";
+}
+
+TEST_F(HexDumpTest, TheTextColumnIsInTheAnsiCodePage) {
+  const std::string bytes = "\xE9\xFC\x80" + std::string(13, 'x');
+  Feed(bytes);
+  EXPECT_EQ(view.Line(0).substr(61), codePages->Decode(codePages->AnsiCodePage(), bytes));
 }
 
 TEST_F(HexDumpTest, RowSplitOverReadsEqualsOneRead) {

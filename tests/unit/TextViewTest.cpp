@@ -81,9 +81,13 @@ TEST(TextViewTest, SetTextSplitsAtEveryKindOfLineBreak) {
 TEST(TextViewTest, AppendAndReplaceEqualTheirDefinitions) {
   std::mt19937 random(7);
   const std::u16string alphabet(u"ab\r\n\r\n\0Я€xé\u00FF", 13);
+  // Now and then a run of many distinct characters, more than a block keeps in one byte each.
   auto randomText = [&](std::size_t maxLength) {
     std::u16string text(random() % (maxLength + 1), u' ');
-    for (char16_t& c : text) c = alphabet[random() % alphabet.size()];
+    const bool many = random() % 8 == 0;
+    for (char16_t& c : text)
+      c = many && random() % 2 == 0 ? static_cast<char16_t>(0x100 + random() % 400)
+                                    : alphabet[random() % alphabet.size()];
     return text;
   };
   TextView view;

@@ -200,8 +200,42 @@ void ReceivedText::Decode(std::size_t from, std::size_t to, std::u16string& out)
   if (to > from) codePages_.Decode(shownCodePage_, bufLine_.data() + from, to - from, out);
 }
 
+std::vector<std::uint8_t> ReceivedText::BufLine() const {
+  std::vector<std::uint8_t> bytes;
+  bytes.reserve(frozenSize_ + bufLine_.size());
+  for (const std::vector<std::uint8_t>& piece : frozen_)
+    bytes.insert(bytes.end(), piece.begin(), piece.end());
+  bytes.insert(bytes.end(), bufLine_.begin(), bufLine_.end());
+  return bytes;
+}
+
+void ReceivedText::Freeze(std::size_t count) {
+  constexpr std::size_t kPiece = 1 << 20;
+  for (std::size_t done = 0; done < count;) {
+    if (frozen_.empty() || frozen_.back().size() == kPiece) {
+      frozen_.emplace_back();
+      frozen_.back().reserve(kPiece);
+    }
+    std::vector<std::uint8_t>& piece = frozen_.back();
+    const std::size_t take = std::min(count - done, kPiece - piece.size());
+    piece.insert(piece.end(), bufLine_.begin() + static_cast<std::ptrdiff_t>(done),
+                 bufLine_.begin() + static_cast<std::ptrdiff_t>(done + take));
+    done += take;
+  }
+  frozenSize_ += count;
+  bufLine_.erase(bufLine_.begin(), bufLine_.begin() + static_cast<std::ptrdiff_t>(count));
+  if (bufLine_.capacity() > 4 * bufLine_.size() + 65536) bufLine_.shrink_to_fit();
+}
+
+void ReceivedText::Thaw() {
+  if (frozenSize_ == 0) return;
+  bufLine_ = BufLine();
+  frozen_.clear();
+  frozenSize_ = 0;
+}
+
 void ReceivedText::ResetPending() {
-  stableBytes_ = 0;
+  Thaw();
   contCr_ = false;
   tail_.clear();
   pendingHasMarker_ = false;
@@ -258,7 +292,7 @@ void ReceivedText::ShowPending(int line, std::size_t column, std::u16string_view
   // line breaks, so the point where decoding goes on is worked out from the text itself.
   const std::size_t finalEnd = text.size();
   Decode(safe, bufLine_.size(), text);
-  stableBytes_ = safe;
+  Freeze(safe);
   view_.ReplaceFrom(line, column, text);
   contLine_ = line;
   contColumn_ = column;
@@ -303,7 +337,7 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
     // specially; the first one continues from the final part of the unfinished line.
     bufLine_.insert(bufLine_.end(), data, data + firstEnd);
     std::u16string finished;
-    Decode(stableBytes_, bufLine_.size(), finished);
+    Decode(0, bufLine_.size(), finished);
     finished += u"\r\n";
     std::size_t start = firstEnd + 2;
     for (std::size_t i = start; i + 2 < size; ++i) {
@@ -322,6 +356,8 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
     view_.ReplaceFrom(line, column, prefix);
     finishedLines_ = view_.LineCount() - 1;
 
+    frozen_.clear();
+    frozenSize_ = 0;
     if (bufLine_.capacity() > 4 * (size - start) + 65536) {
       std::vector<std::uint8_t>(data + start, data + size).swap(bufLine_);
     } else {
@@ -331,7 +367,7 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
     ShowPending(finishedLines_, 0, u"", 0);
   } else {
     bufLine_.insert(bufLine_.end(), data, data + size);
-    ShowPending(line, column, prefix, stableBytes_);
+    ShowPending(line, column, prefix, 0);
   }
 
   if (marker) ApplyClearMarkers(markerLine);
@@ -379,6 +415,8 @@ void ReceivedText::ApplyClearMarkers(int fromLine) {
 
 void ReceivedText::Clear() {
   std::vector<std::uint8_t>().swap(bufLine_);
+  frozen_.clear();
+  frozenSize_ = 0;
   finishedLines_ = 0;
   shown_ = false;
   ResetPending();

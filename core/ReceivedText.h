@@ -31,7 +31,7 @@ class ReceivedText {
 
   // The finished lines, each followed by CR LF (FStringList's text form).
   std::u16string StringListText() const { return view_.RawText(0, finishedLines_); }
-  const std::vector<std::uint8_t>& BufLine() const { return bufLine_; }
+  std::vector<std::uint8_t> BufLine() const;
 
   // Caret follow-up after the view changed: to the end with auto-scroll, else back to `before`.
   static void FollowCaret(TextView& view, CaretPos before, bool autoScroll);
@@ -46,7 +46,7 @@ class ReceivedText {
   // `from`, which must be a safe cut.
   void ShowPending(int line, std::size_t column, std::u16string_view prefix, std::size_t from);
   // Where the view's shown unfinished line can be continued: the line, column and text to put
-  // back in front of what is decoded from stableBytes_ on.
+  // back in front of what is decoded from bufLine_ on.
   void ContinuePoint(int& line, std::size_t& column, std::u16string& prefix) const;
   void ResetPending();
   // Runs the clear marker rule over the finished lines from `fromLine` on, which hold every
@@ -59,16 +59,22 @@ class ReceivedText {
   TextView& view_;
   CodePages& codePages_;
 
-  std::vector<std::uint8_t> bufLine_;  // FBufLine
-  int finishedLines_ = 0;              // view lines [0, finishedLines_) are FStringList's text form
+  // FBufLine is frozen_ followed by bufLine_. The frozen bytes are shown decoded for good and
+  // are only decoded again when everything is (another encoding, a clear marker); they are
+  // kept in pieces that never move, so that a line that never ends costs no copying as it grows.
+  std::vector<std::vector<std::uint8_t>> frozen_;
+  std::size_t frozenSize_ = 0;
+  std::vector<std::uint8_t> bufLine_;
+  void Freeze(std::size_t count);
+  void Thaw();
+  int finishedLines_ = 0;  // view lines [0, finishedLines_) are FStringList's text form
 
-  // The shown unfinished line: bufLine_[0, stableBytes_) is decoded for good and ends in the view
+  // The shown unfinished line: the frozen bytes are decoded for good and their text ends in the view
   // at (contLine_, contColumn_), where the decoding of the rest starts. When that final part ends
   // with a CR, the point is instead the end of the line the CR ends, and the CR is put back in
   // front of what follows, so that an LF arriving later joins it into one line break.
   bool shown_ = false;
   std::uint32_t shownCodePage_ = 0;
-  std::size_t stableBytes_ = 0;
   int contLine_ = 0;
   std::size_t contColumn_ = 0;
   bool contCr_ = false;

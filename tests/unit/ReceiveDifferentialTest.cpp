@@ -179,23 +179,31 @@ TEST(ReceiveDifferentialTest, RandomStreamsShowWhatTheFullRebuildShows) {
 }
 
 // Long runs without Clear grow past the view's storage blocks and keep markers rare, so that
-// the finished lines pile up and the incremental path carries most of the work.
+// the finished lines pile up and the incremental path carries most of the work. In the second
+// kind no line is ever finished (a board that ends its lines with LF alone) until the very end,
+// while the encoding changes now and then, so the unfinished line is decoded anew.
 TEST(ReceiveDifferentialTest, LongTextRunsStayEqual) {
-  for (unsigned seed = 1000; seed < 1002; ++seed) {
+  for (unsigned seed = 1000; seed < 1004; ++seed) {
+    const bool lfOnly = seed % 2 == 1;
     Harness harness(seed);
-    std::string last;
     for (int step = 0; step < 300; ++step) {
       std::string bytes;
       while (bytes.size() < 1500) bytes += harness.RandomBytes(1);
-      if (step != 50 && step != 150) {
+      if (step != 50 && step != 150 && step != 299) {
         for (char& c : bytes)
-          if (c == '@' || c == '\x1b') c = '.';
+          if (c == '@' || c == '\x1b' || (lfOnly && c == '\r')) c = '.';
+      }
+      if (lfOnly && step % 60 == 59) {
+        harness.view_.SetItemIndex(ControlId::cbEncoding, step % 120 == 59 ? kEncodingOem866 : kEncodingUtf8);
+        harness.form_.ControlChanged(ControlId::cbEncoding);
       }
       harness.Receive(bytes);
       harness.ExpectSame("seed " + std::to_string(seed) + " step " + std::to_string(step));
       if (HasFatalFailure()) return;
+      if (step == 298) {
+        EXPECT_GT(harness.form_.Syn().TextLength(), 100000u);
+      }
     }
-    EXPECT_GT(harness.form_.Syn().TextLength(), 100000u);
   }
 }
 

@@ -25,7 +25,10 @@ class ReceivedTextTest : public ::testing::Test {
   void Feed(const std::string& chunk, std::uint32_t codePage = kCodePageUtf8, bool autoScroll = true) {
     received.Receive(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size(), codePage, autoScroll);
   }
-  std::string BufLine() const { return std::string(received.BufLine().begin(), received.BufLine().end()); }
+  std::string BufLine() const {
+    const std::vector<std::uint8_t> bytes = received.BufLine();
+    return std::string(bytes.begin(), bytes.end());
+  }
 
   std::unique_ptr<CodePages> codePages = CreateSystemCodePages();
   TextView view;

@@ -275,7 +275,7 @@ int main(int argc, char** argv) {
       {"crlf", kEncodingUtf8, "\r\n"}, {"lf", kEncodingUtf8, "\n"}, {"hex", kEncodingHex, "\r\n"}};
   const std::string only = argc > 2 ? argv[2] : "";
   std::printf("%zu KB per tick, %zu MB of history per mode\n", kTickBytes / 1024, historyMb);
-  WarmMemory(historyBytes * (only.empty() || only == "hex" ? 6 : 3));
+  WarmMemory(historyBytes * (only.empty() || only == "hex" ? 8 : 3));
   double worstRatio = 0, worstP99 = 0, worstBytes = 0;
   for (const Mode& mode : modes) {
     if (!only.empty() && only != mode.name) continue;

@@ -55,6 +55,9 @@ class ReceivedText {
   void ScanMarkers(std::u16string_view text, int line, std::u16string_view prefix, bool& found,
                    int& foundLine);
   void UpdateTail(std::u16string_view text);
+  // Moves the first `count` bytes of bufLine_ to the frozen pieces, and all of them back.
+  void Freeze(std::size_t count);
+  void Thaw();
 
   TextView& view_;
   CodePages& codePages_;
@@ -65,8 +68,6 @@ class ReceivedText {
   std::vector<std::vector<std::uint8_t>> frozen_;
   std::size_t frozenSize_ = 0;
   std::vector<std::uint8_t> bufLine_;
-  void Freeze(std::size_t count);
-  void Thaw();
   int finishedLines_ = 0;  // view lines [0, finishedLines_) are FStringList's text form
 
   // The shown unfinished line: the frozen bytes are decoded for good and their text ends in the view

@@ -284,10 +284,10 @@ void ReceivedText::ShowPending(int line, std::size_t column, std::u16string_view
   const std::size_t safe = SafeEnd(from);
   std::u16string text(prefix);
   Decode(from, safe, text);
-  std::u16string_view final = std::u16string_view(text).substr(prefix.size());
-  if (!pendingHasMarker_) ScanMarkers(final, line, prefix, pendingHasMarker_, pendingMarkerLine_);
-  UpdateTail(final);
-  const bool finalEmpty = final.empty();
+  std::u16string_view finalText = std::u16string_view(text).substr(prefix.size());
+  if (!pendingHasMarker_) ScanMarkers(finalText, line, prefix, pendingHasMarker_, pendingMarkerLine_);
+  UpdateTail(finalText);
+  const bool finalEmpty = finalText.empty();
   // The final part may be followed by bytes whose decoding is not final, and those may hold
   // line breaks, so the point where decoding goes on is worked out from the text itself.
   const std::size_t finalEnd = text.size();

@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "Error.h"
+#include "ErrorMessage.h"
 #include "PosixCommApi.h"
 #include "PtyPair.h"
 #include "TComPort.h"
@@ -21,15 +22,6 @@ namespace lorvane {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return Utf16ToUtf8(e.Message());
-  }
-  return "(no error)";
-}
 
 std::string AllByteValues() {
   std::string bytes(256, '\0');

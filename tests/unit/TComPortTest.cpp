@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "Error.h"
+#include "ErrorMessage.h"
 #include "FakeCommApi.h"
 #include "TComPort.h"
 #include "Utf.h"
@@ -13,15 +14,6 @@ namespace lorvane {
 namespace {
 
 using Calls = std::vector<std::string>;
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return Utf16ToUtf8(e.Message());
-  }
-  return "(no error)";
-}
 
 class TComPortTest : public ::testing::Test {
  protected:

@@ -9,6 +9,7 @@
 
 #include "CodePages.h"
 #include "Error.h"
+#include "ErrorMessage.h"
 #include "FakeCommApi.h"
 #include "ListPortSource.h"
 #include "MainFormLayout.h"
@@ -25,15 +26,6 @@ Lines LinesOf(const TextView& view) {
   Lines lines;
   for (int i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
   return lines;
-}
-
-std::string MessageOf(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const Error& e) {
-    return Utf16ToUtf8(e.Message());
-  }
-  return "(no error)";
 }
 
 // The system's code pages, with 20127 reported missing on demand.

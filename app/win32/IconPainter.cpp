@@ -80,7 +80,7 @@ void IconPainter::Draw(HDC dc, IconRole role) {
       break;
     case IconRole::Reset:
       p.Outline(RGB(30, 100, 200), 4);
-      p.Arc(5, 5, 27, 27, 27, 10, 21, 5);
+      p.Arc(5, 5, 27, 27, 21, 5, 27, 10);  // counter-clockwise: the long way round
       p.Fill(RGB(30, 100, 200), RGB(30, 100, 200));
       p.Polygon({{22, 2}, {30, 12}, {18, 13}});
       break;

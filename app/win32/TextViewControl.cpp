@@ -16,6 +16,8 @@ namespace {
 
 constexpr UINT_PTR kDragTimer = 1;
 constexpr UINT kDragTimerInterval = 50;
+// Blank pixels before the first column, so the caret and the first letter do not touch the edge.
+constexpr int kTextMargin = 2;
 
 COLORREF ToColorRef(ColorValue value) {
   if ((value & 0xFF000000u) == 0xFF000000u) return ::GetSysColor(static_cast<int>(value & 0xFFu));
@@ -208,7 +210,10 @@ int TextViewControl::VisibleRows() const {
   return std::max(1, clientHeight_ / lineHeight_);
 }
 int TextViewControl::VisibleCols() const {
-  return std::max(1, clientWidth_ / charWidth_);
+  return std::max(1, (clientWidth_ - kTextMargin) / charWidth_);
+}
+int TextViewControl::ColumnX(int col) const {
+  return kTextMargin + (col - leftCol_) * charWidth_;
 }
 int TextViewControl::MaxTopLine() const {
   return std::max(0, model_.LineCount() - VisibleRows());
@@ -233,7 +238,7 @@ TextViewControl::TextPos TextViewControl::ModelCaret() const {
 
 TextViewControl::TextPos TextViewControl::PosFromPoint(POINT point) const {
   const int row = point.y >= 0 ? point.y / lineHeight_ : (point.y - lineHeight_ + 1) / lineHeight_;
-  const int x = std::max(0L, point.x);
+  const int x = std::max(0, static_cast<int>(point.x) - kTextMargin);
   return Clamp({topLine_ + row, leftCol_ + (x + charWidth_ / 2) / charWidth_});
 }
 
@@ -358,7 +363,7 @@ void TextViewControl::ScrollToCaret() {
 void TextViewControl::PlaceSystemCaret() {
   if (!window_ || ::GetFocus() != window_.Get()) return;
   const TextPos caret = ModelCaret();
-  ::SetCaretPos((caret.col - leftCol_) * charWidth_, (caret.line - topLine_) * lineHeight_);
+  ::SetCaretPos(ColumnX(caret.col), (caret.line - topLine_) * lineHeight_);
 }
 
 // ---- painting
@@ -391,7 +396,7 @@ void TextViewControl::OnPaint() {
 
     const int edge = model_.RightEdge();
     if (edge > 0) {
-      const int x = (edge - leftCol_) * charWidth_;
+      const int x = ColumnX(edge);
       if (x >= area.left && x < area.right) {
         UniquePen pen(::CreatePen(PS_SOLID, 1, ToColorRef(model_.RightEdgeColor())));
         SelectedObject selectedPen(back, pen.Get());
@@ -428,7 +433,7 @@ void TextViewControl::DrawLine(HDC dc, int line, int y, int width) {
     begin = std::max(begin, firstCol);
     end = std::min(end, lastCol);
     if (begin >= end) return;
-    const int x = (begin - leftCol_) * charWidth_;
+    const int x = ColumnX(begin);
     RECT cell{x, y, x + (end - begin) * charWidth_, y + lineHeight_};
     ::SetTextColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
     ::SetBkColor(dc, selected ? ::GetSysColor(COLOR_HIGHLIGHT) : ::GetSysColor(COLOR_WINDOW));
@@ -441,7 +446,7 @@ void TextViewControl::DrawLine(HDC dc, int line, int y, int width) {
     draw(selEnd, lastCol, false);
     if (selEnd > length && length >= leftCol_) {
       // The selected line break shows as one highlighted cell after the text.
-      const int x = (length - leftCol_) * charWidth_;
+      const int x = ColumnX(length);
       RECT cell{x, y, x + charWidth_, y + lineHeight_};
       ::SetBkColor(dc, ::GetSysColor(COLOR_HIGHLIGHT));
       ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &cell, nullptr, 0, nullptr);

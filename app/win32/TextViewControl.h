@@ -77,6 +77,7 @@ class TextViewControl final : public TextViewObserver {
   int LineLength(int line) const;
   int VisibleRows() const;
   int VisibleCols() const;
+  int ColumnX(int col) const;  // left edge of a column in client pixels
   int MaxTopLine() const;
   int MaxLeftCol() const;
   void InvalidateRows(int firstLine);

@@ -229,6 +229,8 @@ def expect_initial_state(state):
     check(c['bSend']['text'] == 'Отправить', f'send button caption {c["bSend"]["text"]!r}')
     check(c['ConnectButton']['visible'] and not c['DisconnectButton']['visible'], 'Connect shows, not Disconnect')
     check(not state['actions']['aReset']['buttonEnabled'], 'Reset is disabled while disconnected')
+    view = state['view']
+    check(view['showing'] and view['width'] > 600 and view['height'] > 150, f'the text view fills the middle: {view}')
 
 
 def scene_initial_state(session):

@@ -14,6 +14,7 @@
 //   lorvane-driver close-box TITLE                      presses OK in that message box
 //   lorvane-driver close                                asks the main window to close
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
+//   lorvane-driver --desktop NAME COMMAND ...           the same on a Wine virtual desktop
 //
 // Texts are printed as UTF-8; TEXT arguments are taken as UTF-8. Exit code 0 on success, 1 when a
 // wait runs out or a window is missing, 2 on a usage error.
@@ -194,7 +195,11 @@ int State() {
     first = false;
   }
   HWND view = FindChild(main, kTextViewId);
-  json += u"},\"view\":{\"showing\":" + Bool(view != nullptr && ::IsWindowVisible(view)) + u"}}";
+  RECT rect{};
+  if (view != nullptr) ::GetWindowRect(view, &rect);
+  json += u"},\"view\":{\"showing\":" + Bool(view != nullptr && ::IsWindowVisible(view)) + u",\"width\":" +
+          FromUtf8(std::to_string(rect.right - rect.left).c_str()) + u",\"height\":" +
+          FromUtf8(std::to_string(rect.bottom - rect.top).c_str()) + u"}}";
   PrintLine(json);
   return 0;
 }
@@ -266,6 +271,21 @@ int main() {
   std::vector<char*> argvStorage;
   for (std::string& argument : arguments) argvStorage.push_back(argument.data());
   char** argv = argvStorage.data();
+  // --desktop NAME: work on the windows of a Wine virtual desktop (explorer /desktop=NAME), which
+  // window lookups from the default desktop do not see.
+  if (argc >= 3 && std::string_view(argv[1]) == "--desktop") {
+    // The desktop appears with its first window, which may still be on its way.
+    HDESK desktop = nullptr;
+    WaitFor(30, [&] {
+      return (desktop = ::OpenDesktopW(WidePtr(FromUtf8(argv[2])), 0, FALSE, GENERIC_ALL)) != nullptr;
+    });
+    if (desktop == nullptr || !::SetThreadDesktop(desktop)) {
+      std::fprintf(stderr, "desktop %s not available\n", argv[2]);
+      return 1;
+    }
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 2) return Usage();
   const std::string_view command = argv[1];
   auto arg = [&](int i) -> const char* { return i < argc ? argv[i] : ""; };

@@ -148,6 +148,11 @@ LRESULT TextViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       return static_cast<LRESULT>(model_.TextLength());
     case WM_SETTEXT:
       return FALSE;  // read-only: the text comes from the model alone
+    // The edit control's queries that cost nothing here, for accessibility tools and test drivers.
+    case EM_GETFIRSTVISIBLELINE:
+      return topLine_;
+    case EM_GETLINECOUNT:
+      return std::max(1, model_.LineCount());
     case WM_DESTROY:
       HideThumbTip();
       thumbTip_.Reset();

@@ -344,11 +344,82 @@ def scene_receive(session):
     session.driver_ok('wait-gone', WAIT)
     check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
 
+def scene_text_view(session):
+    """Selection, copying and scrolling in the text view, by real mouse and keys."""
+    session.start_lorvane()
+    session.driver_ok('command', 'aConnect')
+    check(wait_until(lambda: session.state()['controls']['DisconnectButton']['visible'], WAIT), 'connected')
+    session.board_command('line alpha beta')
+    session.board_command('line gamma')
+    session.board_command('line delta')
+    session.wait_view('delta')
+    view = session.state()['view']
+    line_height = 16  # Courier New 10 pt at 96 dpi under Wine; only used to aim at the first line
+    session.xdotool('mousemove', view['left'] + 2 + 8 * 8, view['top'] + line_height // 2)
+    session.xdotool('click', '--repeat', '2', '--delay', '80', '1')
+    session.driver_ok('clear-clipboard')
+    session.xdotool('key', 'ctrl+c')
+    check(wait_until(lambda: session.driver_ok('clipboard') == 'beta', 10),
+          f'a double click selects the word: {session.driver_ok("clipboard")!r}')
+    session.screenshot('word-selected')
+
+    session.xdotool('key', 'ctrl+a', 'ctrl+c')
+    check(wait_until(lambda: session.driver_ok('clipboard') == session.view_text(), 10),
+          'Ctrl+A, Ctrl+C copies the whole text')
+    session.xdotool('key', 'ctrl+Home', 'shift+End', 'ctrl+c')
+    check(wait_until(lambda: session.driver_ok('clipboard') == 'alpha beta', 10),
+          f'Shift+End selects to the end of the line: {session.driver_ok("clipboard")!r}')
+    session.xdotool('key', 'Down', 'Home', 'shift+Down', 'shift+Right', 'ctrl+c')
+    check(wait_until(lambda: session.driver_ok('clipboard') == 'gamma\r\nd', 10),
+          f'Shift+arrows extend across lines: {session.driver_ok("clipboard")!r}')
+
+    # More lines than a 16-bit scroll position holds; empty ones, as the port reads slowly under Wine.
+    count = 100000
+    session.board_command(f'blank {count}')
+    session.board_command('line the end')
+    session.board_command('line .')
+    expected = count + 6  # alpha beta, gamma, delta, the blank lines, the end, the pending '.' line
+    check(wait_until(lambda: session.state()['view']['lineCount'] == expected, 60),
+          f'line count {session.state()["view"]["lineCount"]}, not {expected}')
+    check(session.view_text().endswith('\r\n\r\nthe end\r\n.\r\n'), 'the last lines arrive')
+    view = session.state()['view']
+    bottom_top = view['firstVisibleLine']
+    check(bottom_top > 65535 and bottom_top + 30 > count, f'auto-scroll shows the end: top line {bottom_top}')
+    session.screenshot('hundred-thousand-lines')
+
+    session.xdotool('mousemove', view['left'] + view['width'] // 2, view['top'] + view['height'] // 2)
+    session.xdotool('click', '4')  # wheel up
+    check(wait_until(lambda: session.state()['view']['firstVisibleLine'] < bottom_top, 10), 'the wheel scrolls up')
+    session.xdotool('key', 'ctrl+Home')
+    check(wait_until(lambda: session.state()['view']['firstVisibleLine'] == 0, 10), 'Ctrl+Home goes to the top')
+    session.xdotool('key', 'ctrl+End')
+    check(wait_until(lambda: session.state()['view']['firstVisibleLine'] == bottom_top, 10),
+          'Ctrl+End goes back to the end')
+
+    # Dragging the thumb from the bottom to the middle of the bar: a tip names the top line.
+    bar_x = view['left'] + view['width'] - 8
+    session.xdotool('mousemove', bar_x, view['top'] + view['height'] - 24, 'mousedown', '1')
+    session.xdotool('mousemove', bar_x, view['top'] + view['height'] // 2)
+    session.xdotool('mousemove', bar_x, view['top'] + view['height'] // 2 + 1)
+    check(wait_until(lambda: session.driver_ok('tips').startswith('Строка '), 10),
+          f'a tip shows while the thumb is dragged: {session.driver_ok("tips")!r}')
+    tip = session.driver_ok('tips').split('\n')[0]
+    session.screenshot('thumb-drag')
+    session.xdotool('mouseup', '1')
+    top = session.state()['view']['firstVisibleLine']
+    check(count * 0.3 < top < count * 0.7, f'the thumb reaches the middle of a long text: top line {top}')
+    check(tip == f'Строка {top + 1}', f'the tip names the top line: {tip!r}, top line {top}')
+    check(wait_until(lambda: session.driver_ok('tips').strip() == '', 10), 'the tip goes when the thumb is let go')
+
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+
 
 SCENES = {
     'initial_state': (scene_initial_state, 'COM1', True),
     'missing_port': (scene_missing_port, 'COM199', False),
     'receive': (scene_receive, 'COM1', True),
+    'text_view': (scene_text_view, 'COM1', True),
 }
 
 

@@ -12,6 +12,9 @@
 //   lorvane-driver state                                prints every control's state as JSON
 //   lorvane-driver find-box TITLE SECONDS               waits for a message box, prints its text
 //   lorvane-driver close-box TITLE                      presses OK in that message box
+//   lorvane-driver clipboard                            prints the clipboard's text
+//   lorvane-driver clear-clipboard                      empties the clipboard
+//   lorvane-driver tips                                 prints the texts of the tooltips showing
 //   lorvane-driver close                                asks the main window to close
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
 //   lorvane-driver --desktop NAME COMMAND ...           the same on a Wine virtual desktop
@@ -197,9 +200,13 @@ int State() {
   HWND view = FindChild(main, kTextViewId);
   RECT rect{};
   if (view != nullptr) ::GetWindowRect(view, &rect);
-  json += u"},\"view\":{\"showing\":" + Bool(view != nullptr && ::IsWindowVisible(view)) + u",\"width\":" +
-          FromUtf8(std::to_string(rect.right - rect.left).c_str()) + u",\"height\":" +
-          FromUtf8(std::to_string(rect.bottom - rect.top).c_str()) + u"}}";
+  auto number = [](long long value) { return FromUtf8(std::to_string(value).c_str()); };
+  json += u"},\"view\":{\"showing\":" + Bool(view != nullptr && ::IsWindowVisible(view)) + u",\"left\":" +
+          number(rect.left) + u",\"top\":" + number(rect.top) + u",\"width\":" +
+          number(rect.right - rect.left) + u",\"height\":" + number(rect.bottom - rect.top) +
+          u",\"firstVisibleLine\":" + number(view ? ::SendMessageW(view, EM_GETFIRSTVISIBLELINE, 0, 0) : -1) +
+          u",\"lineCount\":" + number(view ? ::SendMessageW(view, EM_GETLINECOUNT, 0, 0) : -1) +
+          u",\"textLength\":" + number(view ? ::SendMessageW(view, WM_GETTEXTLENGTH, 0, 0) : -1) + u"}}";
   PrintLine(json);
   return 0;
 }
@@ -301,6 +308,40 @@ int main() {
     HWND box = nullptr;
     if (!WaitFor(std::atof(arg(3)), [&] { return (box = FindBox(title)) != nullptr; })) return 1;
     PrintLine(BoxText(box));
+    return 0;
+  }
+  if (command == "clipboard") {
+    std::u16string text;
+    if (::OpenClipboard(nullptr)) {
+      if (HANDLE data = ::GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const char16_t*>(::GlobalLock(data))) {
+          text = chars;
+          ::GlobalUnlock(data);
+        }
+      }
+      ::CloseClipboard();
+    }
+    Print(text);
+    return 0;
+  }
+  if (command == "clear-clipboard") {
+    if (!::OpenClipboard(nullptr)) return 1;
+    ::EmptyClipboard();
+    ::CloseClipboard();
+    return 0;
+  }
+  if (command == "tips") {
+    // The texts of the tooltips that show now, one a line.
+    ::EnumWindows(
+        [](HWND window, LPARAM) -> BOOL {
+          wchar_t className[64] = {};
+          ::GetClassNameW(window, className, 64);
+          if (std::wstring_view(className) == TOOLTIPS_CLASSW && ::IsWindowVisible(window)) {
+            PrintLine(WindowText(window));
+          }
+          return TRUE;
+        },
+        0);
     return 0;
   }
   if (command == "close-box") {

@@ -132,6 +132,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETMINMAXINFO:
       OnGetMinMaxInfo(*reinterpret_cast<MINMAXINFO*>(lParam));
       return 0;
+    case WM_WINDOWPOSCHANGING:
+      OnWindowPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+      return 0;
     case WM_INITMENUPOPUP:
       OnInitMenuPopup();
       return 0;
@@ -363,6 +366,13 @@ void MainWindow::Layout() {
 
 void MainWindow::OnSize() {
   Layout();
+}
+
+void MainWindow::OnWindowPosChanging(WINDOWPOS& position) {
+  // The tracking bounds only hold the user's dragging; a size set by a program is raised here.
+  if ((position.flags & SWP_NOSIZE) != 0 || ::IsIconic(window_.Get()) || ::IsZoomed(window_.Get())) return;
+  position.cx = std::max(position.cx, kMinWindowWidth);
+  position.cy = std::max(position.cy, kMinWindowHeight);
 }
 
 void MainWindow::OnGetMinMaxInfo(MINMAXINFO& info) {

@@ -66,6 +66,7 @@ class MainWindow final : public MonitorView {
   void OnTimer(UINT_PTR timer);
   LRESULT OnNotify(const NMHDR& header);
   void OnGetMinMaxInfo(MINMAXINFO& info);
+  void OnWindowPosChanging(WINDOWPOS& position);
   void OnInitMenuPopup();
   void OnLink(LinkId id);
 

@@ -246,10 +246,16 @@ def scene_initial_state(session):
           'View > Show > tool bar shows the tool bar')
     session.screenshot('tool-bar-shown')
 
-    # A real click on the tool bar's Clear button reaches the presenter; the program carries on.
     session.driver_ok('command', 'aToolBar')
     check(wait_until(lambda: not session.state()['controls']['ToolBar']['visible'], 15),
           'the tool bar action hides it again')
+
+    # Sizes below 680 x 190 are raised to it, whoever asks.
+    width, height = map(int, session.driver_ok('resize', 300, 100).split())
+    check((width, height) == (680, 190), f'a window made too small stops at 680 x 190, not {width} x {height}')
+    width, height = map(int, session.driver_ok('resize', 900, 150).split())
+    check((width, height) == (900, 190), f'only the bound that is crossed is raised: {width} x {height}')
+    session.screenshot('smallest')
 
     session.driver_ok('close')
     session.driver_ok('wait-gone', WAIT)

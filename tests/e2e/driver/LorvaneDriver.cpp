@@ -15,6 +15,7 @@
 //   lorvane-driver clipboard                            prints the clipboard's text
 //   lorvane-driver clear-clipboard                      empties the clipboard
 //   lorvane-driver tips                                 prints the texts of the tooltips showing
+//   lorvane-driver resize WIDTH HEIGHT                  sizes the main window, prints the size it took
 //   lorvane-driver close                                asks the main window to close
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
 //   lorvane-driver --desktop NAME COMMAND ...           the same on a Wine virtual desktop
@@ -361,6 +362,14 @@ int main() {
     return 0;
   }
   if (command == "state") return State();
+  if (command == "resize") {
+    ::SetWindowPos(main, nullptr, 0, 0, std::atoi(arg(2)), std::atoi(arg(3)),
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT rect{};
+    ::GetWindowRect(main, &rect);
+    std::printf("%ld %ld\n", rect.right - rect.left, rect.bottom - rect.top);
+    return 0;
+  }
   if (command == "close") {
     ::PostMessageW(main, WM_CLOSE, 0, 0);
     return 0;

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwctype>
 
 #include "SelectedObject.h"
@@ -18,6 +19,7 @@ constexpr UINT_PTR kDragTimer = 1;
 constexpr UINT kDragTimerInterval = 50;
 // Blank pixels before the first column, so the caret and the first letter do not touch the edge.
 constexpr int kTextMargin = 2;
+constexpr UINT kSyncScrollBarsMessage = WM_APP + 1;
 
 COLORREF ToColorRef(ColorValue value) {
   if ((value & 0xFF000000u) == 0xFF000000u) return ::GetSysColor(static_cast<int>(value & 0xFFu));
@@ -98,6 +100,9 @@ LRESULT TextViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_PAINT:
       OnPaint();
       return 0;
+    case kSyncScrollBarsMessage:
+      UpdateScrollBars();
+      return 0;
     case WM_ERASEBKGND:
       return 1;  // painting covers every pixel from the back buffer
     case WM_SIZE:
@@ -174,13 +179,12 @@ void TextViewControl::LinesChanged(int firstLine) {
     maxLengthUpTo_.push_back(i == 0 ? length : std::max(maxLengthUpTo_.back(), length));
   }
   anchor_ = Clamp(anchor_);
-  const int oldTop = topLine_;
-  UpdateScrollBars();
-  if (topLine_ != oldTop) {
-    InvalidateAll();
-  } else {
-    InvalidateRows(keep);
-  }
+  InvalidateRows(keep);
+  const int maxTop = MaxTopLine();
+  if (topLine_ > maxTop) SetTopLine(maxTop);  // the text got shorter
+  const int maxLeft = MaxLeftCol();
+  if (leftCol_ > maxLeft) SetLeftCol(maxLeft);
+  RequestScrollBarSync();
   PlaceSystemCaret();
 }
 
@@ -292,6 +296,9 @@ void TextViewControl::CreateFont() {
 void TextViewControl::UpdateScrollBars() {
   if (!window_ || updatingScrollBars_) return;
   updatingScrollBars_ = true;
+  scrollSyncPosted_ = false;
+  const int oldTop = topLine_;
+  const int oldLeft = leftCol_;
   // Showing or hiding one bar changes the client area, which may in turn call for the other.
   for (int round = 0; round < 3; ++round) {
     RECT client{};
@@ -300,39 +307,56 @@ void TextViewControl::UpdateScrollBars() {
     clientHeight_ = client.bottom;
     topLine_ = std::clamp(topLine_, 0, MaxTopLine());
     leftCol_ = std::clamp(leftCol_, 0, MaxLeftCol());
-
-    SCROLLINFO vertical{};
-    vertical.cbSize = sizeof(vertical);
-    vertical.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    vertical.nMax = std::max(0, model_.LineCount() - 1);
-    vertical.nPage = static_cast<UINT>(VisibleRows());
-    vertical.nPos = topLine_;
-    ::SetScrollInfo(window_.Get(), SB_VERT, &vertical, TRUE);
-
-    SCROLLINFO horizontal{};
-    horizontal.cbSize = sizeof(horizontal);
-    horizontal.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-    horizontal.nMax = maxLengthUpTo_.empty() ? 0 : maxLengthUpTo_.back();
-    horizontal.nPage = static_cast<UINT>(VisibleCols());
-    horizontal.nPos = leftCol_;
-    ::SetScrollInfo(window_.Get(), SB_HORZ, &horizontal, TRUE);
-
+    const int longest = maxLengthUpTo_.empty() ? 0 : maxLengthUpTo_.back();
+    ApplyScrollBar(SB_VERT, std::max(0, model_.LineCount() - 1), VisibleRows(), topLine_, appliedVertical_);
+    ApplyScrollBar(SB_HORZ, longest, VisibleCols(), leftCol_, appliedHorizontal_);
     ::GetClientRect(window_.Get(), &client);
     if (client.right == clientWidth_ && client.bottom == clientHeight_) break;
   }
   updatingScrollBars_ = false;
+  if (topLine_ != oldTop || leftCol_ != oldLeft) {
+    InvalidateAll();
+    PlaceSystemCaret();
+  }
+}
+
+void TextViewControl::ApplyScrollBar(int bar, int max, int page, int pos, ScrollState& applied) {
+  // Setting a scroll bar redraws it, which is slow (milliseconds under Wine): only changes go out.
+  const ScrollState wanted{max, page, pos};
+  if (wanted == applied) return;
+  SCROLLINFO info{};
+  info.cbSize = sizeof(info);
+  info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  info.nMax = max;
+  info.nPage = static_cast<UINT>(page);
+  info.nPos = pos;
+  ::SetScrollInfo(window_.Get(), bar, &info, TRUE);
+  applied = wanted;
+}
+
+void TextViewControl::RequestScrollBarSync() {
+  // One update of the bars for everything a tick changes (lines, then caret and scroll position).
+  if (scrollSyncPosted_ || !window_) return;
+  scrollSyncPosted_ = true;
+  ::PostMessageW(window_.Get(), kSyncScrollBarsMessage, 0, 0);
 }
 
 void TextViewControl::SetTopLine(int line) {
   line = std::clamp(line, 0, MaxTopLine());
   if (line == topLine_) return;
-  topLine_ = line;
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_POS;
-  info.nPos = topLine_;
-  ::SetScrollInfo(window_.Get(), SB_VERT, &info, TRUE);
-  InvalidateAll();
+  const int rows = line - topLine_;
+  if (std::abs(rows) < VisibleRows()) {
+    // Rows still on screen move by a blit and only the uncovered ones are painted: following a
+    // growing log costs one row a tick. Pending paint goes first, or it would land on moved rows.
+    ::UpdateWindow(window_.Get());
+    topLine_ = line;
+    ::ScrollWindowEx(window_.Get(), 0, -rows * lineHeight_, nullptr, nullptr, nullptr, nullptr,
+                     SW_INVALIDATE);
+  } else {
+    topLine_ = line;
+    InvalidateAll();
+  }
+  RequestScrollBarSync();
   PlaceSystemCaret();
 }
 
@@ -340,12 +364,8 @@ void TextViewControl::SetLeftCol(int col) {
   col = std::clamp(col, 0, MaxLeftCol());
   if (col == leftCol_) return;
   leftCol_ = col;
-  SCROLLINFO info{};
-  info.cbSize = sizeof(info);
-  info.fMask = SIF_POS;
-  info.nPos = leftCol_;
-  ::SetScrollInfo(window_.Get(), SB_HORZ, &info, TRUE);
   InvalidateAll();
+  RequestScrollBarSync();
   PlaceSystemCaret();
 }
 

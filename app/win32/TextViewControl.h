@@ -57,7 +57,15 @@ class TextViewControl final : public TextViewObserver {
   LRESULT OnGetText(WPARAM capacity, wchar_t* buffer) const;
 
   void CreateFont();
+  struct ScrollState {
+    int max = -1;
+    int page = -1;
+    int pos = -1;
+    bool operator==(const ScrollState&) const = default;
+  };
   void UpdateScrollBars();
+  void ApplyScrollBar(int bar, int max, int page, int pos, ScrollState& applied);
+  void RequestScrollBarSync();
   void SetTopLine(int line);
   void SetLeftCol(int col);
   void ScrollToCaret();
@@ -99,6 +107,9 @@ class TextViewControl final : public TextViewObserver {
   bool movingCaret_ = false;
   bool dragging_ = false;
   bool updatingScrollBars_ = false;
+  bool scrollSyncPosted_ = false;
+  ScrollState appliedVertical_;
+  ScrollState appliedHorizontal_;
   int wheelRemainder_ = 0;
 
   // maxLengthUpTo_[i]: the longest length among lines 0..i, kept so that a change to the tail

@@ -210,10 +210,6 @@ UniqueBitmap IconPainter::Paint(IconRole role, int size) {
   return bitmap;
 }
 
-UniqueBitmap IconPainter::CreateBitmap(IconRole role, int size) {
-  return Paint(role, size);
-}
-
 UniqueIcon IconPainter::CreateIcon(IconRole role, int size) {
   UniqueBitmap color = Paint(role, size);
   if (!color) return {};

@@ -12,8 +12,6 @@ class IconPainter {
  public:
   // A square icon of `size` pixels with a transparent background.
   static UniqueIcon CreateIcon(IconRole role, int size);
-  // The same picture as a 32-bit DIB with alpha, as menus take it (HBMMENU items).
-  static UniqueBitmap CreateBitmap(IconRole role, int size);
 
  private:
   static UniqueBitmap Paint(IconRole role, int size);

@@ -138,6 +138,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITMENUPOPUP:
       OnInitMenuPopup();
       return 0;
+    case WM_MEASUREITEM:
+      return OnMeasureItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lParam));
+    case WM_DRAWITEM:
+      return OnDrawItem(*reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
     case WM_SETFOCUS:
       if (textView_) ::SetFocus(textView_->Handle());
       return 0;
@@ -182,13 +186,15 @@ void MainWindow::CreateMenuBar() {
   menuBar_ = ::CreateMenu();
   auto addBitmap = [&](HMENU menu, UINT item, bool byPosition, IconRole role) {
     if (role == IconRole::None) return;
-    UniqueBitmap bitmap = IconPainter::CreateBitmap(role, kMenuIconSize);
+    // Drawn on request (WM_DRAWITEM) from an icon with its mask: alpha bitmaps in menus come out
+    // with black backgrounds where the system does not blend them.
+    menuIcons_.push_back(IconPainter::CreateIcon(role, kMenuIconSize));
     MENUITEMINFOW info{};
     info.cbSize = sizeof(info);
-    info.fMask = MIIM_BITMAP;
-    info.hbmpItem = bitmap.Get();
+    info.fMask = MIIM_BITMAP | MIIM_DATA;
+    info.hbmpItem = HBMMENU_CALLBACK;
+    info.dwItemData = menuIcons_.size();  // 1-based, so that 0 means no picture
     ::SetMenuItemInfoW(menu, item, byPosition, &info);
-    menuBitmaps_.push_back(std::move(bitmap));
   };
   auto fill = [&](auto& self, HMENU menu, const std::vector<MenuEntry>& entries) -> void {
     for (const MenuEntry& entry : entries) {
@@ -425,6 +431,22 @@ LRESULT MainWindow::OnNotify(const NMHDR& header) {
 
 void MainWindow::OnInitMenuPopup() {
   OnIdle();
+}
+
+BOOL MainWindow::OnMeasureItem(MEASUREITEMSTRUCT& item) {
+  if (item.CtlType != ODT_MENU) return FALSE;
+  item.itemWidth = kMenuIconSize;
+  item.itemHeight = kMenuIconSize;
+  return TRUE;
+}
+
+BOOL MainWindow::OnDrawItem(const DRAWITEMSTRUCT& item) {
+  if (item.CtlType != ODT_MENU || item.itemData == 0 || item.itemData > menuIcons_.size()) return FALSE;
+  const RECT& area = item.rcItem;
+  ::DrawIconEx(item.hDC, area.left + (area.right - area.left - kMenuIconSize) / 2,
+               area.top + (area.bottom - area.top - kMenuIconSize) / 2, menuIcons_[item.itemData - 1].Get(),
+               kMenuIconSize, kMenuIconSize, 0, nullptr, DI_NORMAL);
+  return TRUE;
 }
 
 void MainWindow::OnLink(LinkId id) {

@@ -68,6 +68,8 @@ class MainWindow final : public MonitorView {
   void OnGetMinMaxInfo(MINMAXINFO& info);
   void OnWindowPosChanging(WINDOWPOS& position);
   void OnInitMenuPopup();
+  BOOL OnMeasureItem(MEASUREITEMSTRUCT& item);
+  BOOL OnDrawItem(const DRAWITEMSTRUCT& item);
   void OnLink(LinkId id);
 
   void CreateControls();
@@ -87,8 +89,8 @@ class MainWindow final : public MonitorView {
   UniqueIcon bigIcon_;
   UniqueIcon smallIcon_;
   UniqueImageList toolImages_;
-  std::vector<UniqueBitmap> menuBitmaps_;
-  HMENU menuBar_ = nullptr;  // destroyed with the window
+  std::vector<UniqueIcon> menuIcons_;  // pictures of the menu items, by item data - 1
+  HMENU menuBar_ = nullptr;            // destroyed with the window
 
   // Child windows are destroyed with the main window; these are plain references to them.
   std::array<HWND, kControlCount> controls_{};

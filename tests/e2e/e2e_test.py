@@ -247,6 +247,15 @@ def scene_initial_state(session):
           'View > Show > tool bar shows the tool bar')
     session.screenshot('tool-bar-shown')
 
+    # The tool buttons' hints show when the mouse rests on them.
+    x, y = session.window_origin()
+    session.xdotool('mousemove', x + 60, y + 60)
+    session.xdotool('mousemove', x + 18, y + 18)
+    session.xdotool('mousemove', x + 19, y + 19)
+    check(wait_until(lambda: 'Установит соединение.' in session.driver_ok('tips'), 15),
+          f'the hint of the Connect button shows: {session.driver_ok("tips")!r}')
+    session.screenshot('hint')
+
     session.driver_ok('command', 'aToolBar')
     check(wait_until(lambda: not session.state()['controls']['ToolBar']['visible'], 15),
           'the tool bar action hides it again')

@@ -389,12 +389,44 @@ def scene_text_view(session):
     check(wait_until(lambda: session.driver_ok('clipboard') == 'gamma\r\nd', 10),
           f'Shift+arrows extend across lines: {session.driver_ok("clipboard")!r}')
 
+    # Shift+click and dragging select from the caret, and from the press.
+    left, top = view['left'] + 2, view['top']
+    session.xdotool('mousemove', left + 1, top + line_height + 4, 'click', '1')
+    session.xdotool('keydown', 'shift', 'mousemove', left + 2 * 8 + 1, top + 2 * line_height + 4, 'click', '1',
+                    'keyup', 'shift', 'key', 'ctrl+c')
+    check(wait_until(lambda: session.driver_ok('clipboard') == 'gamma\r\nde', 10),
+          f'Shift+click selects from the caret: {session.driver_ok("clipboard")!r}')
+    session.xdotool('mousemove', left + 1, top + 4, 'mousedown', '1', 'mousemove', left + 3 * 8, top + 5,
+                    'mousemove', left + 5 * 8 + 1, top + 4, 'mouseup', '1', 'key', 'ctrl+c')
+    check(wait_until(lambda: session.driver_ok('clipboard') == 'alpha', 10),
+          f'dragging selects: {session.driver_ok("clipboard")!r}')
+
+    # With auto-scroll off, arriving lines leave the view where the user put it.
+    session.driver_ok('command', 'aAutoScroll')
+    check(wait_until(lambda: session.state()['controls']['cbAutoScroll']['visible'], 10), 'auto-scroll box shows')
+    session.driver_ok('click', 'cbAutoScroll')
+    check(wait_until(lambda: not session.state()['controls']['cbAutoScroll']['checked'], 10), 'auto-scroll off')
+    session.xdotool('mousemove', left + 1, top + 4, 'click', '1')  # caret to the top, keys to the view
+    session.board_command('lines 60')
+    session.board_command('line .')
+    check(wait_until(lambda: session.state()['view']['lineCount'] == 65, WAIT), 'sixty more lines')
+    check(session.state()['view']['firstVisibleLine'] == 0, 'the view stays at the top')
+    session.xdotool('key', 'ctrl+c')  # nothing selected: the clipboard keeps what it had
+    session.driver_ok('click', 'cbAutoScroll')
+    check(wait_until(lambda: session.state()['controls']['cbAutoScroll']['checked'], 10), 'auto-scroll on')
+    session.xdotool('mousemove', left + 40, top + 40, 'click', '1')  # the keys go to the view again
+    session.board_command('line back at the end')
+    session.board_command('line .')
+    check(wait_until(lambda: session.state()['view']['firstVisibleLine'] > 40, WAIT),
+          'with auto-scroll on again, the view follows the end')
+    session.screenshot('auto-scroll')
+
     # More lines than a 16-bit scroll position holds; empty ones, as the port reads slowly under Wine.
     count = 100000
     session.board_command(f'blank {count}')
     session.board_command('line the end')
     session.board_command('line .')
-    expected = count + 6  # alpha beta, gamma, delta, the blank lines, the end, the pending '.' line
+    expected = 66 + count + 3  # 66 lines before, the blank ones, the end, '.', the empty last line
     check(wait_until(lambda: session.state()['view']['lineCount'] == expected, 60),
           f'line count {session.state()["view"]["lineCount"]}, not {expected}')
     check(session.view_text().endswith('\r\n\r\nthe end\r\n.\r\n'), 'the last lines arrive')

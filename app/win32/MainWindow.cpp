@@ -421,9 +421,9 @@ void MainWindow::OnTimer(UINT_PTR timer) {
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
   if (header.code == TTN_GETDISPINFOW && IsActionCommand(static_cast<int>(header.idFrom))) {
     auto& info = const_cast<NMTTDISPINFOW&>(reinterpret_cast<const NMTTDISPINFOW&>(header));
-    static std::wstring hint;
-    hint = WideString(GetActionInfo(static_cast<ActionId>(header.idFrom - kActionCommandBase)).hint);
-    info.lpszText = hint.data();
+    // The tooltip reads the text after this returns: it lives in the window.
+    hintText_ = WideString(GetActionInfo(static_cast<ActionId>(header.idFrom - kActionCommandBase)).hint);
+    info.lpszText = hintText_.data();
     return 0;
   }
   return 0;

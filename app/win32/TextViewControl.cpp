@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cwctype>
 
+#include "ClipboardSession.h"
 #include "SelectedObject.h"
 #include "WideText.h"
 
@@ -29,21 +30,6 @@ COLORREF ToColorRef(ColorValue value) {
 bool IsWordChar(char16_t c) {
   return c == u'_' || std::iswalnum(static_cast<wint_t>(c));
 }
-
-// Holds the clipboard open for one scope.
-class ClipboardSession {
- public:
-  explicit ClipboardSession(HWND owner) : open_(::OpenClipboard(owner) != FALSE) {}
-  ~ClipboardSession() {
-    if (open_) ::CloseClipboard();
-  }
-  ClipboardSession(const ClipboardSession&) = delete;
-  ClipboardSession& operator=(const ClipboardSession&) = delete;
-  bool IsOpen() const { return open_; }
-
- private:
-  bool open_;
-};
 
 }  // namespace
 

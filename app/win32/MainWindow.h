@@ -92,6 +92,7 @@ class MainWindow final : public MonitorView {
   UniqueImageList toolImages_;
   std::vector<UniqueIcon> menuIcons_;  // pictures of the menu items, by item data - 1
   HMENU menuBar_ = nullptr;            // destroyed with the window
+  std::wstring hintText_;              // the tool bar hint being shown
 
   // Child windows are destroyed with the main window; these are plain references to them.
   std::array<HWND, kControlCount> controls_{};

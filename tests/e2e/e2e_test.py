@@ -356,7 +356,7 @@ def scene_receive(session):
     check('not shown' not in session.view_text(), 'nothing arrives after Disconnect')
     check(session.view_text() == before, 'the view stays as it was after Disconnect')
 
-    session.driver_ok('close')
+    session.driver_ok('command', 'aClose')  # File > Exit
     session.driver_ok('wait-gone', WAIT)
     check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
 

@@ -347,6 +347,14 @@ def scene_receive(session):
     session.wait_view('Line 5')
     session.screenshot('streaming')
 
+    # A sketch that ends its lines with LF alone still shows them as lines.
+    session.board_command('rate 0')
+    session.board_command('lf on')
+    session.board_command('line lf-one')
+    session.board_command('line lf-two')
+    session.wait_view('\r\nlf-one\r\nlf-two\r\n')
+    session.board_command('lf off')
+
     session.driver_ok('command', 'aDisconnect')
     check(wait_until(lambda: session.state()['controls']['ConnectButton']['visible'], WAIT), 'disconnected')
     session.board_command('rate 0')

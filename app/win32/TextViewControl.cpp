@@ -285,6 +285,10 @@ void TextViewControl::UpdateScrollBars() {
   scrollSyncPosted_ = false;
   const int oldTop = topLine_;
   const int oldLeft = leftCol_;
+  const SIZE oldClient{clientWidth_, clientHeight_};
+  const TextPos caret = ModelCaret();
+  const bool caretShown = caret.line >= topLine_ && caret.line < topLine_ + VisibleRows() &&
+                          caret.col >= leftCol_ && caret.col < leftCol_ + VisibleCols();
   // Showing or hiding one bar changes the client area, which may in turn call for the other.
   for (int round = 0; round < 3; ++round) {
     RECT client{};
@@ -300,6 +304,8 @@ void TextViewControl::UpdateScrollBars() {
     if (client.right == clientWidth_ && client.bottom == clientHeight_) break;
   }
   updatingScrollBars_ = false;
+  // A bar that appeared may cover the caret's row (the log's last line): keep it in sight.
+  if ((clientWidth_ != oldClient.cx || clientHeight_ != oldClient.cy) && caretShown) ScrollToCaret();
   if (topLine_ != oldTop || leftCol_ != oldLeft) {
     InvalidateAll();
     PlaceSystemCaret();

@@ -320,11 +320,18 @@ def scene_receive(session):
     check('Hello from the board\r\nПривет, мир! UTF-8\r\n' in text, f'lines as sent: {text!r}')
     session.screenshot('receiving')
 
+    # Connect while connected: the view empties, the port stays open.
+    session.driver_ok('command', 'aConnect')
+    session.driver_ok('wait-equals', 'FSyn', '', WAIT)
+    session.board_command('line Still connected')
+    session.board_command('line .')
+    session.wait_view('Still connected\r\n')
+
     session.board_command('clear')
     session.board_command('line After the clear')
     session.board_command('line tail')
     session.wait_view('tail')
-    text = session.wait_view('Hello from the board', 'wait-no-text')
+    text = session.wait_view('Still connected', 'wait-no-text')
     check(text.startswith('After the clear\r\n'), f'@clear@ empties what came before: {text!r}')
     session.screenshot('after-clear')
 
@@ -334,6 +341,11 @@ def scene_receive(session):
     session.wait_view('Код 866')
 
     session.driver_ok('select', 'cbEncoding', 4)
+    # Hiding the list through View > Show > Encoding keeps the choice in force.
+    session.driver_ok('command', 'aEncoding')
+    check(wait_until(lambda: session.state()['controls']['cbEncoding']['visible'], 10), 'the encoding list shows')
+    session.driver_ok('command', 'aEncoding')
+    check(wait_until(lambda: not session.state()['controls']['cbEncoding']['visible'], 10), 'and hides again')
     session.board_command('hex ' + ' '.join(f'{b:02X}' for b in range(0x30, 0x40)) + ' 41')
     row = '00000000   30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E 3F  0123456789:;<=>?\r\n00000010   41 '
     text = session.wait_view(row)

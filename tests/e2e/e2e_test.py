@@ -231,7 +231,8 @@ def expect_initial_state(state):
     check(c['ConnectButton']['visible'] and not c['DisconnectButton']['visible'], 'Connect shows, not Disconnect')
     check(not state['actions']['aReset']['buttonEnabled'], 'Reset is disabled while disconnected')
     view = state['view']
-    check(view['showing'] and view['width'] > 600 and view['height'] > 150, f'the text view fills the middle: {view}')
+    # A 704 x 321 client area less the send panel (33) and the bottom panel (31).
+    check(view['showing'] and (view['width'], view['height']) == (704, 257), f'the text view fills the middle: {view}')
 
 
 def scene_initial_state(session):

@@ -78,9 +78,9 @@ MainWindow::MainWindow(HINSTANCE instance) : instance_(instance) {
   ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
   const std::wstring className = WideString(kWindowClassName);
   const std::wstring caption = WideString(kWindowCaption);
-  ::CreateWindowExW(0, className.c_str(), caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                    CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                    nullptr, instance, this);
+  ::CreateWindowExW(WS_EX_CONTROLPARENT, className.c_str(), caption.c_str(),
+                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                    frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
 }
 
 MainWindow::~MainWindow() {
@@ -254,12 +254,14 @@ void MainWindow::CreateControls() {
     return control;
   };
 
-  HWND topPanel = create(ControlId::TopPanel, 0, kPanelClassName, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, main);
+  // WS_EX_CONTROLPARENT: Tab moves on into the panels' controls.
+  HWND topPanel = create(ControlId::TopPanel, WS_EX_CONTROLPARENT, kPanelClassName,
+                         WS_CLIPCHILDREN | WS_CLIPSIBLINGS, main);
   create(ControlId::eData, WS_EX_CLIENTEDGE, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, topPanel);
   create(ControlId::bSend, 0, WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, topPanel);
 
-  HWND bottomPanel =
-      create(ControlId::BottomPanel, 0, kPanelClassName, WS_CLIPCHILDREN | WS_CLIPSIBLINGS, main);
+  HWND bottomPanel = create(ControlId::BottomPanel, WS_EX_CONTROLPARENT, kPanelClassName,
+                            WS_CLIPCHILDREN | WS_CLIPSIBLINGS, main);
   HWND autoScroll = create(ControlId::cbAutoScroll, 0, WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, bottomPanel);
   ::SendMessageW(autoScroll, BM_SETCHECK,
                  GetControlInfo(ControlId::cbAutoScroll).checked ? BST_CHECKED : BST_UNCHECKED, 0);
@@ -461,6 +463,13 @@ bool MainWindow::PreTranslateMessage(const MSG& message) {
   if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
       message.hwnd == Control(ControlId::eData)) {
     errors_.Run([&] { presenter_->ControlChanged(ControlId::bSend); });
+    return true;
+  }
+  // Tab and Shift+Tab walk the visible, enabled controls, as in a dialog.
+  if (message.message == WM_KEYDOWN && message.wParam == VK_TAB && ::GetKeyState(VK_CONTROL) >= 0 &&
+      ::IsChild(window_.Get(), message.hwnd)) {
+    const bool back = ::GetKeyState(VK_SHIFT) < 0;
+    if (HWND next = ::GetNextDlgTabItem(window_.Get(), message.hwnd, back)) ::SetFocus(next);
     return true;
   }
   return false;

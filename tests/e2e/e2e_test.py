@@ -206,10 +206,9 @@ class Session:
         subprocess.run(['xdotool'] + [str(a) for a in args], env=self.env, check=True)
 
     def window_origin(self):
-        out = subprocess.run(['xdotool', 'search', '--name', '^Lorvane 1.7$', 'getwindowgeometry', '--shell'],
-                             env=self.env, capture_output=True, text=True).stdout
-        values = dict(line.split('=', 1) for line in out.split() if '=' in line)
-        return int(values['X']), int(values['Y'])
+        """The screen position of the main window's client area."""
+        state = self.state()
+        return state['clientLeft'], state['clientTop']
 
 
 # ---- scenes
@@ -260,6 +259,17 @@ def scene_initial_state(session):
     session.driver_ok('command', 'aToolBar')
     check(wait_until(lambda: not session.state()['controls']['ToolBar']['visible'], 15),
           'the tool bar action hides it again')
+
+    # Tab walks the controls that show and are enabled: the send box, the two lists, the view.
+    session.xdotool('mousemove', x + 100, y + 16, 'click', '1')
+    check(wait_until(lambda: session.driver_ok('focus').strip() == 'eData', 10),
+          f'a click puts the focus in eData, not {session.driver_ok("focus")!r} ({x}, {y})')
+    order = []
+    for _ in range(4):
+        session.xdotool('key', 'Tab')
+        time.sleep(0.2)  # one key at a time, read back after each
+        order.append(session.driver_ok('focus').strip())
+    check(order == ['cbPort', 'cbSpeed', 'FSyn', 'eData'], f'Tab order {order}')
 
     # Sizes below 680 x 190 are raised to it, whoever asks.
     width, height = map(int, session.driver_ok('resize', 300, 100).split())

@@ -15,6 +15,7 @@
 //   lorvane-driver clipboard                            prints the clipboard's text
 //   lorvane-driver clear-clipboard                      empties the clipboard
 //   lorvane-driver tips                                 prints the texts of the tooltips showing
+//   lorvane-driver focus                                prints the name of the control with the focus
 //   lorvane-driver resize WIDTH HEIGHT                  sizes the main window, prints the size it took
 //   lorvane-driver close                                asks the main window to close
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
@@ -150,7 +151,11 @@ bool OwnStyleVisible(HWND window) {
 int State() {
   HWND main = MainWindow();
   if (main == nullptr) return 1;
-  std::u16string json = u"{\"caption\":" + JsonString(WindowText(main)) + u",\"controls\":{";
+  POINT client{0, 0};
+  ::ClientToScreen(main, &client);
+  std::u16string json = u"{\"caption\":" + JsonString(WindowText(main)) + u",\"clientLeft\":" +
+                        FromUtf8(std::to_string(client.x).c_str()) + u",\"clientTop\":" +
+                        FromUtf8(std::to_string(client.y).c_str()) + u",\"controls\":{";
   bool first = true;
   HWND toolBar = FindChild(main, ControlCommand(ControlId::ToolBar));
   for (const lorvane::ControlInfo& info : lorvane::AllControls()) {
@@ -362,6 +367,19 @@ int main() {
     return 0;
   }
   if (command == "state") return State();
+  if (command == "focus") {
+    // The control that has the keyboard focus, by name.
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(main, nullptr), &info);
+    const int id = info.hwndFocus != nullptr ? ::GetDlgCtrlID(info.hwndFocus) : 0;
+    std::string name = id == kTextViewId ? "FSyn" : "";
+    for (const lorvane::ControlInfo& control : lorvane::AllControls()) {
+      if (ControlCommand(control.id) == id) name = std::string(control.name);
+    }
+    std::printf("%s\n", name.c_str());
+    return 0;
+  }
   if (command == "resize") {
     ::SetWindowPos(main, nullptr, 0, 0, std::atoi(arg(2)), std::atoi(arg(3)),
                    SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -346,6 +346,12 @@ def scene_receive(session):
     check(text.startswith('After the clear\r\n'), f'@clear@ empties what came before: {text!r}')
     session.screenshot('after-clear')
 
+    session.board_command('esc-clear')  # ESC [ J: the same, but its line end stays as an empty line
+    session.board_command('line After ESC')
+    session.board_command('line .')
+    text = session.wait_view('After the clear', 'wait-no-text')
+    check(text.startswith('\r\nAfter ESC\r\n'), f'ESC [ J empties what came before: {text!r}')
+
     session.driver_ok('select', 'cbEncoding', 3)
     session.board_command('cp866 Код 866')
     session.board_command('line .')

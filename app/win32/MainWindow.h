@@ -16,6 +16,7 @@
 #include "TLorvane.h"
 #include "TextViewControl.h"
 #include "UniqueHandle.h"
+#include "WindowProcThunk.h"
 
 namespace lorvane::win32 {
 
@@ -57,7 +58,8 @@ class MainWindow final : public MonitorView {
   void CloseWindow() override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Owner>
+  friend LRESULT CALLBACK WindowProcThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void OnCreate();

@@ -37,7 +37,7 @@ void TextViewControl::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof(wc);
   wc.style = CS_DBLCLKS;
-  wc.lpfnWndProc = &TextViewControl::WindowProc;
+  wc.lpfnWndProc = &WindowProcThunk<TextViewControl>;
   wc.hInstance = instance;
   wc.hCursor = ::LoadCursorW(nullptr, IDC_IBEAM);
   wc.lpszClassName = kClassName;
@@ -60,24 +60,6 @@ TextViewControl::~TextViewControl() {
   model_.SetObserver(nullptr);
   thumbTip_.Reset();
   window_.Reset();
-}
-
-LRESULT CALLBACK TextViewControl::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  TextViewControl* self = nullptr;
-  if (message == WM_NCCREATE) {
-    self = static_cast<TextViewControl*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    self->window_.Reset(window);
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-  } else {
-    self = reinterpret_cast<TextViewControl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-  }
-  if (self == nullptr) return ::DefWindowProcW(window, message, wParam, lParam);
-  if (message == WM_NCDESTROY) {
-    ::SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    self->window_.Release();
-    return ::DefWindowProcW(window, message, wParam, lParam);
-  }
-  return self->HandleMessage(message, wParam, lParam);
 }
 
 LRESULT TextViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {

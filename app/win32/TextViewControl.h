@@ -8,6 +8,7 @@
 
 #include "TextView.h"
 #include "UniqueHandle.h"
+#include "WindowProcThunk.h"
 
 namespace lorvane::win32 {
 
@@ -38,7 +39,8 @@ class TextViewControl final : public TextViewObserver {
     auto operator<=>(const TextPos&) const = default;
   };
 
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  template <class Owner>
+  friend LRESULT CALLBACK WindowProcThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void OnPaint();

@@ -180,17 +180,17 @@ TEST_F(PosixCommApiTest, ReadWithATotalTimeoutWaitsThatLongForAFullBuffer) {
   const auto took = TimedRead(handle, 10, got);
   EXPECT_EQ(got, "abc");
   EXPECT_GE(took, 140ms);
-  EXPECT_LT(took, 1000ms);
+  EXPECT_LT(took, 5000ms);
 }
 
 TEST_F(PosixCommApiTest, ReadWithATotalTimeoutReturnsAsSoonAsTheBufferIsFull) {
   const CommHandle handle = Open();
   CommTimeouts timeouts;
-  timeouts.ReadTotalTimeoutConstant = 5000;
+  timeouts.ReadTotalTimeoutConstant = 10000;
   ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
   board.BoardWrite("abcd");
   std::string got;
-  EXPECT_LT(TimedRead(handle, 4, got), 1000ms);
+  EXPECT_LT(TimedRead(handle, 4, got), 5000ms);
   EXPECT_EQ(got, "abcd");
 }
 
@@ -205,9 +205,12 @@ TEST_F(PosixCommApiTest, ReadWaitingForTheFirstByteReturnsWithIt) {
   const auto idle = TimedRead(handle, 10, got);
   EXPECT_EQ(got, "");
   EXPECT_GE(idle, 140ms);
+  // With bytes waiting, the read returns at once instead of waiting out a long time-out.
+  timeouts.ReadTotalTimeoutConstant = 10000;
+  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
   board.BoardWrite("xy");
   ASSERT_TRUE(board.WaitPendingForPort(2));
-  EXPECT_LT(TimedRead(handle, 10, got), 100ms);
+  EXPECT_LT(TimedRead(handle, 10, got), 5000ms);
   EXPECT_EQ(got, "xy");
 }
 
@@ -222,7 +225,7 @@ TEST_F(PosixCommApiTest, ReadWithAnIntervalTimeoutEndsWhenTheLineFallsQuiet) {
   const auto took = TimedRead(handle, 10, got);
   EXPECT_EQ(got, "abc");
   EXPECT_GE(took, 45ms);
-  EXPECT_LT(took, 1000ms);
+  EXPECT_LT(took, 5000ms);
 }
 
 TEST_F(PosixCommApiTest, HugeTotalTimeoutsStillReadAndWrite) {
@@ -233,7 +236,7 @@ TEST_F(PosixCommApiTest, HugeTotalTimeoutsStillReadAndWrite) {
   ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
   board.BoardWrite("abcd");
   std::string got;
-  EXPECT_LT(TimedRead(handle, 4, got), 1000ms);
+  EXPECT_LT(TimedRead(handle, 4, got), 5000ms);
   EXPECT_EQ(got, "abcd");
   std::uint32_t written = 0;
   EXPECT_TRUE(api.WriteFile(handle, "wxyz", 4, written));

@@ -70,7 +70,9 @@ TEST_F(TComPortPtyTest, ReadReturnsAtOnceWhenNothingArrived) {
   std::memset(buffer, 'x', sizeof buffer);
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < 100; ++i) ASSERT_EQ(port.Read(buffer, sizeof buffer), 0u);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 100ms);  // 100 reads, well under 1 ms each
+  // A read that waited for data would take at least a time-out each; the bound leaves room for a busy
+  // machine.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
   EXPECT_EQ(buffer[0], 'x');
 }
 

@@ -1,14 +1,18 @@
 // Feeds 60 KB per read-timer tick through the main window's receive loop and prints how the tick
 // time and the memory grow with the history: CR LF text, LF-only text and the hex dump.
 //
-//   receive_bench [history in MB, 1024 by default] [crlf|lf|hex: one mode only]
+//   receive_bench [--cold] [history in MB, 1024 by default] [crlf|lf|hex: one mode only]
+//
+// Memory per received byte is the growth of the resident size with --cold, else the growth of
+// what the allocator has handed out (see PrefaultHeap).
 //
 // The last line reads "ratio <x> p99_ms <y> bytes_per_byte <z>" for the worst of the three modes:
 // x is the larger of the p50 and p99 tick times after the history over those at the start.
 // Ticks are timed by the thread's CPU clock, so that other programs sharing the machine's cores
-// do not count as the monitor's time (page faults, being the program's own cost, do); the wall
+// do not count as the monitor's time (page faults, being the program's own cost, do: see
+// PrefaultHeap for why they are taken out of the way unless --cold is given); the wall
 // clock figures are printed beside them.
-#include <sys/mman.h>
+#include <malloc.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -137,6 +141,16 @@ long ResidentKb() {
   return 0;
 }
 
+// With the heap prefaulted the resident size says nothing about the program; what the allocator
+// has handed out (headers included) then stands for the memory the program holds.
+bool heapPrefaulted = false;
+
+long MemoryInUseKb() {
+  if (!heapPrefaulted) return ResidentKb();
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<long>((info.uordblks + info.hblkhd) / 1024);
+}
+
 struct Percentiles {
   double p50Start, p99Start, p50End, p99End;
   double Ratio() const { return std::max(p50End / p50Start, p99End / p99Start); }
@@ -189,14 +203,14 @@ struct Monitor {
 // long run, so that both see the same load from whatever else the machine is doing.
 Figures RunMode(int encoding, const char* lineEnd, std::size_t historyBytes) {
   const std::string stream = MakeText(lineEnd);
-  const long baseKb = ResidentKb();
+  const long baseKb = MemoryInUseKb();
   auto longRun = std::make_unique<Monitor>(encoding, stream);
   const std::size_t ticks = std::max<std::size_t>(historyBytes / kTickBytes, 2 * kSampleTicks);
   for (std::size_t tick = 0; tick + kSampleTicks < ticks; ++tick) longRun->Tick(nullptr, nullptr);
 
   Figures figures{};
   const double received = static_cast<double>((ticks - kSampleTicks) * kTickBytes);
-  figures.bytesPerByte = static_cast<double>(ResidentKb() - baseKb) * 1024.0 / received;
+  figures.bytesPerByte = static_cast<double>(MemoryInUseKb() - baseKb) * 1024.0 / received;
 
   Monitor fresh(encoding, stream);
   std::vector<double> cpuStart, cpuEnd, wallStart, wallEnd;
@@ -224,29 +238,41 @@ long MemAvailableKb() {
   return 0;
 }
 
-// Under a hypervisor the first touch of guest memory that was never used is many times slower
-// than any later one, which would be charged to the ticks that happen to grow the heap into it.
-// Touching the memory once beforehand and giving it back leaves the runs measuring the program.
-void WarmMemory(std::size_t bytes) {
+// Under a hypervisor the first touch of a page is many times slower than on bare metal (the host
+// backs guest memory lazily and takes freed pages back), which would be charged to the ticks that
+// happen to grow the heap. So each run first grows the heap by what it will need, touches it and
+// frees it, with the allocator told to keep freed memory: the ticks then measure the program, not
+// the host. Pass --cold to measure with the host's page faults included.
+void PrefaultHeap(std::size_t bytes) {
   const std::size_t limit = static_cast<std::size_t>(MemAvailableKb()) * 1024 / 10 * 8;
   bytes = std::min(bytes, limit);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);  // blocks come from the heap, which is kept...
+  mallopt(M_TRIM_THRESHOLD, -1);        // ...and never given back
   const auto t0 = std::chrono::steady_clock::now();
-  void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (memory == MAP_FAILED) return;
-  auto* bytesOf = static_cast<volatile char*>(memory);
-  for (std::size_t at = 0; at < bytes; at += 4096) bytesOf[at] = 1;
-  munmap(memory, bytes);
-  std::printf("warmed %zu MB of memory in %.1f s\n", bytes >> 20,
-              std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+  constexpr std::size_t kChunk = 1 << 20;
+  std::vector<char*> chunks;
+  chunks.reserve(bytes / kChunk);
+  heapPrefaulted = true;
+  for (std::size_t done = 0; done < bytes; done += kChunk) {
+    char* chunk = static_cast<char*>(std::malloc(kChunk));
+    if (chunk == nullptr) break;
+    for (std::size_t at = 0; at < kChunk; at += 4096) static_cast<volatile char*>(chunk)[at] = 1;
+    chunks.push_back(chunk);
+  }
+  for (char* chunk : chunks) std::free(chunk);
+  std::fprintf(stderr, "prefaulted %zu MB of heap in %.1f s\n", bytes >> 20,
+               std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 }
 
 // Each mode runs in a child process, so that one mode's memory does not count for the next.
-bool RunInChild(int encoding, const char* lineEnd, std::size_t historyBytes, Figures& figures) {
+bool RunInChild(int encoding, const char* lineEnd, std::size_t historyBytes, std::size_t prefault,
+                Figures& figures) {
   int fds[2];
   if (pipe(fds) != 0) return false;
   const pid_t child = fork();
   if (child == 0) {
     close(fds[0]);
+    if (prefault > 0) PrefaultHeap(prefault);
     const Figures result = RunMode(encoding, lineEnd, historyBytes);
     const ssize_t written = write(fds[1], &result, sizeof result);
     _exit(written == static_cast<ssize_t>(sizeof result) ? 0 : 1);
@@ -264,7 +290,9 @@ bool RunInChild(int encoding, const char* lineEnd, std::size_t historyBytes, Fig
 
 int main(int argc, char** argv) {
   using namespace lorvane;
-  const std::size_t historyMb = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 1024;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  const bool cold = std::erase(args, std::string("--cold")) > 0;
+  const std::size_t historyMb = !args.empty() ? std::strtoul(args[0].c_str(), nullptr, 10) : 1024;
   const std::size_t historyBytes = historyMb << 20;
   struct Mode {
     const char* name;
@@ -273,14 +301,15 @@ int main(int argc, char** argv) {
   };
   const Mode modes[] = {
       {"crlf", kEncodingUtf8, "\r\n"}, {"lf", kEncodingUtf8, "\n"}, {"hex", kEncodingHex, "\r\n"}};
-  const std::string only = argc > 2 ? argv[2] : "";
+  const std::string only = args.size() > 1 ? args[1] : "";
   std::printf("%zu KB per tick, %zu MB of history per mode\n", kTickBytes / 1024, historyMb);
-  WarmMemory(historyBytes * (only.empty() || only == "hex" ? 8 : 3));
   double worstRatio = 0, worstP99 = 0, worstBytes = 0;
   for (const Mode& mode : modes) {
     if (!only.empty() && only != mode.name) continue;
     Figures f{};
-    if (!RunInChild(mode.encoding, mode.lineEnd, historyBytes, f)) {
+    // Room for the history at the memory each mode keeps per received byte, and some spare.
+    const std::size_t prefault = cold ? 0 : historyBytes * (mode.encoding == kEncodingHex ? 6 : 3);
+    if (!RunInChild(mode.encoding, mode.lineEnd, historyBytes, prefault, f)) {
       std::printf("%s: the run failed\n", mode.name);
       return 1;
     }

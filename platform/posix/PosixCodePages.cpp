@@ -18,10 +18,11 @@ int AnnouncedLength(std::uint8_t lead) {
   return 0;
 }
 
-// Windows' UTF-8 decoder, which is not the Unicode "maximal subpart" practice. A lead byte whose
-// announced sequence runs past the end of the data swallows the rest of it as one U+FFFD. Otherwise
-// the bytes are taken one at a time while they continue the sequence; when one shows it invalid, what
-// was taken becomes one U+FFFD. The byte that shows a four-byte value to be above U+10FFFF is left for
+// Windows' UTF-8 decoder, which is not the Unicode "maximal subpart" practice. The bytes are taken
+// one at a time while they continue the sequence; when one shows it invalid, or the data ends first,
+// what was taken becomes one U+FFFD and decoding goes on after it. (Wine 8's converter instead lets a
+// sequence cut off by the end swallow every byte after its lead, losing them; nothing received may be
+// lost here.) The byte that shows a four-byte value to be above U+10FFFF is left for
 // the next sequence; the byte that shows an overlong form or a surrogate is taken with it.
 void DecodeUtf8(const std::uint8_t* data, std::size_t size, std::u16string& out) {
   std::size_t i = 0;
@@ -32,14 +33,14 @@ void DecodeUtf8(const std::uint8_t* data, std::size_t size, std::u16string& out)
       continue;
     }
     const int length = AnnouncedLength(lead);
-    if (static_cast<std::size_t>(length) > size - i) {
-      out.push_back(kReplacement);
-      return;
-    }
     static constexpr std::uint8_t kLeadMask[] = {0x00, 0x1F, 0x0F, 0x07};
     char32_t value = lead & kLeadMask[length];
     bool valid = length > 0;
     for (int left = length - 1; valid && left >= 0; --left) {
+      if (i == size) {
+        valid = false;
+        break;
+      }
       const std::uint8_t payload = data[i] ^ 0x80;
       if (payload >= 0x40) {
         valid = false;

@@ -42,6 +42,11 @@ TEST_F(PosixCodePagesTest, DecodesTheSharedVectors) {
         << "code page " << c.codePage << ", bytes " << Hex(c.bytes);
 }
 
+TEST_F(PosixCodePagesTest, ASequenceCutOffByTheEndLosesNothingAfterIt) {
+  for (const vectors::DecodeCase& c : vectors::kCutOffByTheEndCases)
+    EXPECT_EQ(Hex(codePages.Decode(c.codePage, c.bytes)), Hex(c.text)) << "bytes " << Hex(c.bytes);
+}
+
 TEST_F(PosixCodePagesTest, EncodesTheSharedVectors) {
   for (const vectors::EncodeCase& c : vectors::kEncodeCases)
     EXPECT_EQ(Hex(codePages.Encode(c.codePage, c.text)), Hex(c.bytes))

@@ -62,20 +62,29 @@ inline constexpr DecodeCase kDecodeCases[] = {
      "\xE2\x82"
      "AB"sv,
      u"\uFFFDAB"sv},
-    // A sequence cut off by the end of the data takes everything after its lead byte with it.
     {65001, "A\xE2\x82"sv, u"A\uFFFD"sv},
-    {65001,
-     "A\xE2"
-     "B"sv,
-     u"A\uFFFD"sv},
     {65001,
      "\xF0\x9F"
      "AB"sv,
      u"\uFFFDAB"sv},
+};
+
+// A sequence cut off by the end of the data, with bytes after it: Windows keeps them, Wine 8 loses
+// them, so only implementations of our own are held to these.
+inline constexpr DecodeCase kCutOffByTheEndCases[] = {
+    {65001,
+     "A\xE2"
+     "B"sv,
+     u"A\uFFFDB"sv},
     {65001,
      "\xF0\x9F"
      "A"sv,
-     u"\uFFFD"sv},
+     u"\uFFFDA"sv},
+    {65001, "\xF4\x8F\xBF"sv, u"\uFFFD"sv},
+    {65001,
+     "\xC2"
+     "\n"sv,
+     u"\uFFFD\n"sv},
 };
 
 inline constexpr EncodeCase kEncodeCases[] = {
@@ -146,7 +155,9 @@ class CorpusGenerator {
     std::string text(1 + Next() % 8, '\0');
     for (char& byte : text)
       byte = static_cast<char>(Next() % 4 == 0 ? Next() & 0xFF : kPool[Next() % sizeof kPool]);
-    return text;
+    // Three plain bytes at the end keep every sequence clear of it: how the end cuts a sequence is
+    // held by kCutOffByTheEndCases.
+    return text + "xyz";
   }
   std::u16string Utf16(int index) {
     static constexpr char16_t kPool[] = {0x41,   0,      0x7F,   0x80,   0x7FF,  0x800,  0xFFFD, 0xFFFF,
@@ -202,12 +213,9 @@ struct SingleByteDigestCase {
 
 // Measured with Windows' converter as Wine 8.0 provides it.
 inline constexpr SingleByteDigestCase kSingleByteDigests[] = {
-    {20127, 0xBE37870E9B12FD8Full},
-    {437, 0xB003B6D0AF4C1728ull},
-    {866, 0x0C58F68C9152AD1Full},
-    {1251, 0x9C4996AEDAD1F687ull},
-    {1252, 0x5C973110B37957ACull},
+    {20127, 0xBE37870E9B12FD8Full}, {437, 0xB003B6D0AF4C1728ull},  {866, 0x0C58F68C9152AD1Full},
+    {1251, 0x9C4996AEDAD1F687ull},  {1252, 0x5C973110B37957ACull},
 };
-inline constexpr std::uint64_t kUtf8CorpusDigest = 0xFFEA8B4672302C1Eull;
+inline constexpr std::uint64_t kUtf8CorpusDigest = 0xF14F1560B97CEB0ull;
 
 }  // namespace lorvane::vectors

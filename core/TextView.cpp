@@ -36,6 +36,15 @@ void TextView::AppendWidened(std::u16string& out, const Block& block, std::size_
   }
 }
 
+void TextView::AppendLineText(std::u16string& out, const Block& block, std::size_t local) const {
+  std::size_t begin = 0, end = 0;
+  LineRange(block, local, begin, end);
+  if (block.wide)
+    out.append(block.wideText, begin, end - begin);
+  else
+    AppendWidened(out, block, begin, end);
+}
+
 void TextView::Widen(Block& block) {
   block.wideText.reserve(std::max(block.narrow.capacity(), block.narrow.size() + 64));
   AppendWidened(block.wideText, block, 0, block.narrow.size());
@@ -96,12 +105,7 @@ std::u16string TextView::Text() const {
   for (const Block& block : blocks_) {
     for (std::size_t local = 0; local < block.lines.size(); ++local) {
       if (block.firstLine + local > 0) text += u"\r\n";
-      std::size_t begin = 0, end = 0;
-      LineRange(block, local, begin, end);
-      if (block.wide)
-        text.append(block.wideText, begin, end - begin);
-      else
-        AppendWidened(text, block, begin, end);
+      AppendLineText(text, block, local);
     }
   }
   return text;
@@ -119,12 +123,7 @@ std::u16string TextView::RawText(int firstLine, int endLine) const {
     const Block& block = blocks_[BlockOf(line)];
     for (std::size_t local = line - block.firstLine;
          local < block.lines.size() && line < static_cast<std::size_t>(endLine); ++local, ++line) {
-      std::size_t begin = 0, end = 0;
-      LineRange(block, local, begin, end);
-      if (block.wide)
-        text.append(block.wideText, begin, end - begin);
-      else
-        AppendWidened(text, block, begin, end);
+      AppendLineText(text, block, local);
       text += BreakText(block.lines[local] & 3);
     }
   }

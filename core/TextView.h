@@ -135,6 +135,8 @@ class TextView {
 
   std::size_t BlockOf(std::size_t line) const;
   static void AppendWidened(std::u16string& out, const Block& block, std::size_t begin, std::size_t end);
+  // Appends the text of line `local` of `block`, without its line break.
+  void AppendLineText(std::u16string& out, const Block& block, std::size_t local) const;
   void Widen(Block& block);
   void UseCodesOf(std::size_t blockIndex);
   void ClearBlocks();

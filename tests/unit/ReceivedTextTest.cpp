@@ -8,17 +8,12 @@
 #include "CodePages.h"
 #include "ReceivedText.h"
 #include "Utf.h"
+#include "ViewLines.h"
 
 namespace lorvane {
 namespace {
 
 using Lines = std::vector<std::u16string>;
-
-Lines LinesOf(const TextView& view) {
-  Lines lines;
-  for (int i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
-  return lines;
-}
 
 class ReceivedTextTest : public ::testing::Test {
  protected:

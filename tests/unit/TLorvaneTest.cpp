@@ -16,17 +16,12 @@
 #include "RecordingView.h"
 #include "TLorvane.h"
 #include "Utf.h"
+#include "ViewLines.h"
 
 namespace lorvane {
 namespace {
 
 using Lines = std::vector<std::u16string>;
-
-Lines LinesOf(const TextView& view) {
-  Lines lines;
-  for (int i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
-  return lines;
-}
 
 // The system's code pages, with 20127 reported missing on demand.
 class SwitchableCodePages : public CodePages {

@@ -7,6 +7,7 @@
 
 #include "TextView.h"
 #include "Utf.h"
+#include "ViewLines.h"
 
 namespace lorvane {
 namespace {
@@ -26,12 +27,6 @@ std::vector<std::u16string> Split(std::u16string_view text) {
     }
   }
   lines.push_back(line);
-  return lines;
-}
-
-std::vector<std::u16string> LinesOf(const TextView& view) {
-  std::vector<std::u16string> lines;
-  for (int i = 0; i < view.LineCount(); ++i) lines.emplace_back(view.Line(i));
   return lines;
 }
 

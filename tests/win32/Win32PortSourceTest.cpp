@@ -34,10 +34,16 @@ void PrintTo(const ValueCase& c, std::ostream* out) {
 class Win32PortSourceTest : public ::testing::TestWithParam<ValueCase> {
  protected:
   void SetUp() override {
-    subKey_ = L"Software\\Lorvane\\Tests\\PortSource" + std::to_wstring(::GetCurrentProcessId());
+    // CTest runs each case in its own process, several at once: every case gets a key of its own,
+    // named after the case too, since Wine hands out process ids again soon after one ends.
+    const std::string label = GetParam().label;
+    subKey_ = L"Software\\Lorvane\\Tests\\PortSource-" + std::wstring(label.begin(), label.end()) + L"-" +
+              std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(::GetTickCount64());
+    DWORD disposition = 0;
     ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, subKey_.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                                &key_, nullptr),
+                                &key_, &disposition),
               ERROR_SUCCESS);
+    ASSERT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY)) << "a key left over from another run";
   }
   void TearDown() override {
     if (key_ != nullptr) ::RegCloseKey(key_);

@@ -34,8 +34,7 @@ void PrintTo(const ValueCase& c, std::ostream* out) {
 class Win32PortSourceTest : public ::testing::TestWithParam<ValueCase> {
  protected:
   void SetUp() override {
-    // CTest runs each case in its own process, several at once: every case gets a key of its own,
-    // named after the case too, since Wine hands out process ids again soon after one ends.
+    // CTest runs each case in its own process, several at once: every case gets a key of its own.
     const std::string label = GetParam().label;
     subKey_ = L"Software\\Lorvane\\Tests\\PortSource-" + std::wstring(label.begin(), label.end()) + L"-" +
               std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(::GetTickCount64());
@@ -50,7 +49,11 @@ class Win32PortSourceTest : public ::testing::TestWithParam<ValueCase> {
     ::RegDeleteTreeW(HKEY_CURRENT_USER, subKey_.c_str());
   }
   void Set(const std::wstring& name, const std::vector<BYTE>& data) {
-    ASSERT_EQ(::RegSetValueExW(key_, name.c_str(), 0, REG_SZ, data.data(), static_cast<DWORD>(data.size())),
+    // For string types the system looks one character past the given size and counts a terminator
+    // it finds there in: bytes that are not zero after the data keep the stored size as given.
+    std::vector<BYTE> padded = data;
+    padded.insert(padded.end(), {0xFF, 0xFF, 0xFF});
+    ASSERT_EQ(::RegSetValueExW(key_, name.c_str(), 0, REG_SZ, padded.data(), static_cast<DWORD>(data.size())),
               ERROR_SUCCESS);
   }
 

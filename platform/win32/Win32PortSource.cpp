@@ -13,7 +13,7 @@ Win32PortSource::Win32PortSource()
 Win32PortSource::Win32PortSource(HKEY root, std::wstring subKey) : root_(root), subKey_(std::move(subKey)) {}
 
 bool Win32PortSource::Open() {
-  return key_.Open(root_, subKey_.c_str(), KEY_READ) == ERROR_SUCCESS;
+  return OpenRegKey(key_, root_, subKey_.c_str(), KEY_READ) == ERROR_SUCCESS;
 }
 
 long Win32PortSource::EnumValue(std::uint32_t index, std::uint32_t nameCapacity,

@@ -26,7 +26,7 @@ class Win32PortSource final : public PortSource {
  private:
   HKEY root_;
   std::wstring subKey_;
-  RegKey key_;
+  win32::UniqueRegKey key_;
   // Kept between calls so that a listing allocates its buffers once.
   std::vector<wchar_t> name_;
   std::vector<BYTE> data_;

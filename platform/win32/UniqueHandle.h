@@ -1,4 +1,4 @@
-// Move-only ownership of the Win32 handles the program creates: windows, GDI objects, icons, image lists.
+// Move-only ownership of the Win32 handles the program holds: registry keys, windows, GDI objects, icons.
 #pragma once
 
 #include <windows.h>
@@ -38,6 +38,10 @@ class UniqueHandle {
   Handle handle_{};
 };
 
+struct RegKeyTraits {
+  using Handle = HKEY;
+  static void Free(HKEY h) { ::RegCloseKey(h); }
+};
 struct WindowTraits {
   using Handle = HWND;
   static void Free(HWND h) { ::DestroyWindow(h); }
@@ -71,6 +75,7 @@ struct MemoryDcTraits {
   static void Free(HDC h) { ::DeleteDC(h); }
 };
 
+using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 using UniqueWindow = UniqueHandle<WindowTraits>;
 using UniqueFont = UniqueHandle<FontTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;

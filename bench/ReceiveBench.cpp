@@ -30,6 +30,7 @@
 
 #include "CodePages.h"
 #include "CommApi.h"
+#include "EnumArray.h"
 #include "MonitorView.h"
 #include "PortSource.h"
 #include "TLorvane.h"
@@ -103,6 +104,8 @@ class MinimalView : public MonitorView {
   void StartTimer(TimerId, unsigned) override {}
   void StopTimer(TimerId) override {}
   void CloseWindow() override {}
+  void BlockingWait(unsigned) override {}
+  void OpenAddress(std::u16string_view) override {}
 
  private:
   struct State {
@@ -110,9 +113,9 @@ class MinimalView : public MonitorView {
     std::vector<std::u16string> items;
     int index = -1;
   };
-  State& At(ControlId id) { return states_[static_cast<std::size_t>(id)]; }
-  const State& At(ControlId id) const { return states_[static_cast<std::size_t>(id)]; }
-  std::array<State, kControlCount> states_;
+  State& At(ControlId id) { return states_[id]; }
+  const State& At(ControlId id) const { return states_[id]; }
+  EnumArray<ControlId, State> states_;
 };
 
 // Sensor-style lines of varying length, as a sketch prints them.

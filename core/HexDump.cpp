@@ -1,7 +1,7 @@
 // The hex dump view.
 #include "HexDump.h"
 
-#include "ReceivedText.h"
+#include "CaretFollow.h"
 
 namespace lorvane {
 
@@ -23,17 +23,17 @@ void AppendOffset(std::uint64_t value, std::u16string& out) {
 
 }  // namespace
 
-HexDump::HexDump(TextView& view, CodePages& codePages) : view_(view), codePages_(codePages) {}
+HexDump::HexDump(TextView& text, CodePages& codePages) : text_(text), codePages_(codePages) {}
 
 void HexDump::Reset(std::uint64_t offset) {
-  FHexIndex = 0;
-  FHexCount = offset;
-  FHexBuffer.fill(0);
+  hexIndex_ = 0;
+  hexCount_ = offset;
+  hexBuffer_.fill(0);
 }
 
 void HexDump::AppendRowText(std::u16string& piece) {
   rowText_.clear();
-  codePages_.Decode(codePages_.AnsiCodePage(), FHexBuffer.data(), FHexBuffer.size(), rowText_);
+  codePages_.Decode(codePages_.AnsiCodePage(), hexBuffer_.data(), hexBuffer_.size(), rowText_);
   for (char16_t& c : rowText_) {
     if (c == u'\n' || c == u'\r') c = u' ';
   }
@@ -43,31 +43,31 @@ void HexDump::AppendRowText(std::u16string& piece) {
 }
 
 void HexDump::Receive(const std::uint8_t* data, std::size_t size, bool autoScroll) {
-  view_.BeginUpdate();
-  const CaretPos before = view_.CaretXY();
+  text_.BeginUpdate();
+  const CaretPos before = text_.CaretXY();
   piece_.clear();
   for (std::size_t i = 0; i < size; ++i) {
     const std::uint8_t b = data[i];
-    if (FHexIndex == 0) {
-      AppendOffset(FHexCount, piece_);
+    if (hexIndex_ == 0) {
+      AppendOffset(hexCount_, piece_);
       piece_ += u"   ";
     }
-    FHexBuffer[static_cast<std::size_t>(FHexIndex)] = b;
+    hexBuffer_[static_cast<std::size_t>(hexIndex_)] = b;
     piece_ += kHexDigits[b >> 4];
     piece_ += kHexDigits[b & 0xF];
     piece_ += u' ';
-    ++FHexIndex;
-    ++FHexCount;
-    if (FHexIndex == 8) piece_ += u' ';
-    if (FHexIndex >= 16) {
+    ++hexIndex_;
+    ++hexCount_;
+    if (hexIndex_ == 8) piece_ += u' ';
+    if (hexIndex_ >= 16) {
       AppendRowText(piece_);
-      FHexIndex = 0;
+      hexIndex_ = 0;
     }
   }
   // Pieces carry no lone CR or LF, so appending them at once equals appending them one by one.
-  view_.AppendText(piece_);
-  ReceivedText::FollowCaret(view_, before, autoScroll);
-  view_.EndUpdate();
+  text_.AppendText(piece_);
+  FollowCaret(text_, before, autoScroll);
+  text_.EndUpdate();
 }
 
 }  // namespace lorvane

@@ -7,7 +7,7 @@ namespace lorvane {
 
 namespace {
 
-constexpr ControlId kNone = ControlId::Count;
+constexpr std::nullopt_t kNone = std::nullopt;
 
 const std::array<ActionInfo, kActionCount> kActions = {{
     {ActionId::aConnect, "aConnect", u"Соединить", u"Установит соединение.", true, false, IconRole::Connect,
@@ -117,7 +117,7 @@ const std::array<ControlInfo, kControlCount> kControls = {{
      false},
 }};
 
-const std::array<LinkInfo, static_cast<int>(LinkId::Count)> kLinks = {{
+const std::array<LinkInfo, kLinkCount> kLinks = {{
     {LinkId::nSyntax, "nSyntax", u"Описание библиотек и функций", IconRole::Site, u"/syntax"},
     {LinkId::nMatrix5x7, "nMatrix5x7", u"Редактор символов для матриц 5х7", IconRole::Tools,
      u"/redaktor-simvolov-dlya-matric-5h7"},
@@ -199,7 +199,7 @@ const std::vector<MenuInfo>& MainMenu() {
 }
 
 const std::vector<ToolButtonInfo>& ToolBarButtons() {
-  constexpr ActionId kSep = ActionId::Count;
+  constexpr std::nullopt_t kSep = std::nullopt;
   static const std::vector<ToolButtonInfo> buttons = {
       {ActionId::aConnect, ControlId::ConnectButton},
       {ActionId::aDisconnect, ControlId::DisconnectButton},

@@ -1,6 +1,7 @@
 // The main window's fixed contents: captions, hints, items, sizes, menus and tool bar, as data.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -17,7 +18,7 @@ struct ActionInfo {
   bool enabled;                 // initial state
   bool checked;                 // initial state
   IconRole icon;
-  ControlId toggles;  // the control a show/hide action shows and hides; ControlId::Count otherwise
+  std::optional<ControlId> toggles;  // the control a show/hide action shows and hides
 };
 
 struct ControlInfo {
@@ -46,8 +47,8 @@ struct LinkInfo {
 struct MenuEntry {
   enum class Kind { Action, Link, Separator, Submenu };
   Kind kind = Kind::Separator;
-  ActionId action = ActionId::Count;
-  LinkId link = LinkId::Count;
+  std::optional<ActionId> action;  // actions only
+  std::optional<LinkId> link;      // links only
   std::u16string_view caption;      // submenus only
   IconRole icon = IconRole::None;   // submenus only
   std::vector<MenuEntry> children;  // submenus only
@@ -58,13 +59,13 @@ struct MenuInfo {
   std::vector<MenuEntry> entries;
 };
 
-// A tool bar button (or a separator, when action is ActionId::Count).
+// A tool bar button, or a separator where there is no action.
 struct ToolButtonInfo {
-  ActionId action;
-  ControlId control;  // ConnectButton / DisconnectButton for the two that trade places, else Count
+  std::optional<ActionId> action;
+  // ConnectButton and DisconnectButton, the two buttons that trade places, are controls too.
+  std::optional<ControlId> control;
 };
 
-inline constexpr std::u16string_view kWindowClassName = u"TLorvane";
 inline constexpr std::u16string_view kWindowCaption = u"Lorvane 1.7";
 inline constexpr std::u16string_view kUiFontFace = u"Tahoma";
 inline constexpr int kUiFontHeight = 11;
@@ -76,7 +77,11 @@ inline constexpr int kToolBarHeight = 41;
 inline constexpr int kToolButtonWidth = 39;
 inline constexpr int kToolButtonHeight = 38;
 inline constexpr int kToolIconSize = 32;
-inline constexpr int kBottomListMargin = 5;
+inline constexpr int kPanelMargin = 5;      // around the panels' controls
+inline constexpr int kEditHeight = 21;      // the send box
+inline constexpr int kCheckBoxWidth = 110;  // cbAutoScroll
+inline constexpr int kCheckBoxHeight = 17;
+inline constexpr int kListDropHeight = 300;  // a bottom list with its items dropped down
 inline constexpr unsigned kReadTimerInterval = 50;
 inline constexpr unsigned kConnectTimerInterval = 1000;
 inline constexpr std::u16string_view kSiteAddress = u"http://lorvane.ru";

@@ -1,10 +1,8 @@
-// What the main window's behaviour asks of the window: control states, timers, closing.
+// What the main window's behaviour asks of the window: control states, timers, waits, closing.
 #pragma once
 
-#include <chrono>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "UiIds.h"
@@ -49,7 +47,10 @@ class MonitorView {
   virtual void CloseWindow() = 0;
 
   // Blocks the window for `ms` milliseconds: no other handler runs meanwhile (the board reset).
-  virtual void BlockingWait(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+  virtual void BlockingWait(unsigned ms) = 0;
+
+  // Opens a web address in the user's default browser; reports nothing either way.
+  virtual void OpenAddress(std::u16string_view address) = 0;
 };
 
 }  // namespace lorvane

@@ -1,6 +1,8 @@
 // The received text view: line assembly, clear markers, display and caret follow-up.
 #include "ReceivedText.h"
 
+#include "CaretFollow.h"
+
 #include <algorithm>
 
 namespace lorvane {
@@ -146,7 +148,7 @@ bool IsSingleByteCodePage(std::uint32_t codePage) {
 
 }  // namespace
 
-ReceivedText::ReceivedText(TextView& view, CodePages& codePages) : view_(view), codePages_(codePages) {}
+ReceivedText::ReceivedText(TextView& text, CodePages& codePages) : text_(text), codePages_(codePages) {}
 
 ReceivedText::CutRule ReceivedText::CutRuleOf(std::uint32_t codePage) {
   if (codePage == kCodePageUtf8) return CutRule::Utf8;
@@ -293,7 +295,7 @@ void ReceivedText::ShowPending(int line, std::size_t column, std::u16string_view
   const std::size_t finalEnd = text.size();
   Decode(safe, bufLine_.size(), text);
   Freeze(safe);
-  view_.ReplaceFrom(line, column, text);
+  text_.ReplaceFrom(line, column, text);
   contLine_ = line;
   contColumn_ = column;
   if (finalEmpty) {
@@ -307,8 +309,8 @@ void ReceivedText::ShowPending(int line, std::size_t column, std::u16string_view
 
 void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint32_t codePage,
                            bool autoScroll) {
-  view_.BeginUpdate();
-  const CaretPos before = view_.CaretXY();
+  text_.BeginUpdate();
+  const CaretPos before = text_.CaretXY();
 
   // A line end is a CR LF with at least one more byte after it in the same chunk.
   std::size_t firstEnd = size;
@@ -353,8 +355,8 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
     }
     ScanMarkers(finished, line, prefix, marker, markerLine);
     prefix += finished;
-    view_.ReplaceFrom(line, column, prefix);
-    finishedLines_ = view_.LineCount() - 1;
+    text_.ReplaceFrom(line, column, prefix);
+    finishedLines_ = text_.LineCount() - 1;
 
     frozen_.clear();
     frozenSize_ = 0;
@@ -371,14 +373,14 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
   }
 
   if (marker) ApplyClearMarkers(markerLine);
-  FollowCaret(view_, before, autoScroll);
-  view_.EndUpdate();
+  FollowCaret(text_, before, autoScroll);
+  text_.EndUpdate();
 }
 
 void ReceivedText::ApplyClearMarkers(int fromLine) {
   // Everything before the first marker goes, so the rule can start at the first line that may
   // hold one.
-  std::u16string text = view_.RawText(fromLine, finishedLines_);
+  std::u16string text = text_.RawText(fromLine, finishedLines_);
   bool changed = false;
   for (;;) {
     std::size_t at = FindMarker(text, kClear);
@@ -400,8 +402,8 @@ void ReceivedText::ApplyClearMarkers(int fromLine) {
   finishedHasMarker_ = false;
   if (!changed) return;
 
-  view_.ReplaceFrom(0, 0, text);
-  finishedLines_ = text.empty() ? 0 : view_.LineCount() - 1;
+  text_.ReplaceFrom(0, 0, text);
+  finishedLines_ = text.empty() ? 0 : text_.LineCount() - 1;
   // Removing a marker can join the text around it into a new one, and the rule stops after
   // at most two "@clear@" when no ESC [ J follows: what is left acts at the next chunk.
   std::size_t left = FindMarker(text, kClear);
@@ -421,19 +423,7 @@ void ReceivedText::Clear() {
   shown_ = false;
   ResetPending();
   finishedHasMarker_ = false;
-  view_.Clear();
-}
-
-void ReceivedText::FollowCaret(TextView& view, CaretPos before, bool autoScroll) {
-  if (!autoScroll) {
-    view.SetCaretXY(before);
-    return;
-  }
-  const int n = view.LineCount();
-  if (n >= 1)
-    view.SetCaretXY({static_cast<int>(view.LineLength(n - 1)) + 1, n});
-  else
-    view.SetCaretXY({0, 0});
+  text_.Clear();
 }
 
 }  // namespace lorvane

@@ -22,7 +22,7 @@ namespace lorvane {
 // encoding change and Clear cost in proportion to more than the chunk.
 class ReceivedText {
  public:
-  ReceivedText(TextView& view, CodePages& codePages);
+  ReceivedText(TextView& text, CodePages& codePages);
 
   // One non-empty chunk from the port, decoded with `codePage`.
   void Receive(const std::uint8_t* data, std::size_t size, std::uint32_t codePage, bool autoScroll);
@@ -30,11 +30,8 @@ class ReceivedText {
   void Clear();
 
   // The finished lines, each followed by CR LF (FStringList's text form).
-  std::u16string StringListText() const { return view_.RawText(0, finishedLines_); }
+  std::u16string StringListText() const { return text_.RawText(0, finishedLines_); }
   std::vector<std::uint8_t> BufLine() const;
-
-  // Caret follow-up after the view changed: to the end with auto-scroll, else back to `before`.
-  static void FollowCaret(TextView& view, CaretPos before, bool autoScroll);
 
  private:
   enum class CutRule { EveryByte, Utf8, None };
@@ -59,7 +56,7 @@ class ReceivedText {
   void Freeze(std::size_t count);
   void Thaw();
 
-  TextView& view_;
+  TextView& text_;  // the model the window's text view shows
   CodePages& codePages_;
 
   // FBufLine is frozen_ followed by bufLine_. The frozen bytes are shown decoded for good and

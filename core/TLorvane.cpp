@@ -1,10 +1,12 @@
 // The main window's behaviour: creation and destruction, actions, timers, the receive loop.
 #include "TLorvane.h"
 
+#include <algorithm>
 #include <array>
 
 #include "EnumComPorts.h"
 #include "Error.h"
+#include "HookNames.h"
 #include "MainFormLayout.h"
 
 namespace lorvane {
@@ -23,9 +25,7 @@ TLorvane::TLorvane(MonitorView& view, CommApi& comm, PortSource& ports, CodePage
       codePages_(codePages),
       received_(FSyn, codePages),
       hex_(FSyn, codePages) {
-  for (const ActionInfo& info : AllActions()) {
-    actions_[static_cast<std::size_t>(info.id)] = ActionState{info.enabled, info.checked};
-  }
+  for (const ActionInfo& info : AllActions()) actions_[info.id] = ActionState{info.enabled, info.checked};
 }
 
 TLorvane::~TLorvane() = default;
@@ -44,7 +44,7 @@ void TLorvane::ApplyLayout() {
     if (info.id == ControlId::cbAutoScroll) view_.SetChecked(info.id, info.checked);
   }
   for (const ActionInfo& info : AllActions()) {
-    actions_[static_cast<std::size_t>(info.id)] = ActionState{info.enabled, info.checked};
+    actions_[info.id] = ActionState{info.enabled, info.checked};
     view_.ActionChanged(info.id);
   }
 }
@@ -100,6 +100,7 @@ void TLorvane::RefreshPortList() {
 
 void TLorvane::Execute(ActionId id) {
   if (!Action(id).enabled) return;
+  // No default: -Wswitch names an action left without a handler.
   switch (id) {
     case ActionId::aConnect:
       aConnectExecute();
@@ -128,17 +129,25 @@ void TLorvane::Execute(ActionId id) {
     case ActionId::aGame:
       aGameExecute();
       break;
-    case ActionId::Count:
-      break;
-    default:
+    case ActionId::aToolBar:
+    case ActionId::aTopPanel:
+    case ActionId::aAutoScroll:
+    case ActionId::aBottomPanel:
+    case ActionId::aPort:
+    case ActionId::aSpeed:
+    case ActionId::aEncoding:
+    case ActionId::aDTR:
+    case ActionId::aPostfix:
       ToggleControlExecute(id);
+      break;
+    case ActionId::Count:  // the number of actions, not one of them
       break;
   }
 }
 
 void TLorvane::IdleUpdate() {
   for (const ActionInfo& info : AllActions()) {
-    if (info.toggles != ControlId::Count) ToggleControlUpdate(info.id);
+    if (info.toggles) ToggleControlUpdate(info.id);
   }
 }
 
@@ -169,9 +178,46 @@ void TLorvane::ControlChanged(ControlId id) {
     case ControlId::cbPort:
       cbPortChange();
       break;
-    default:
+    default:  // the other controls have no change handler
       break;
   }
+}
+
+void TLorvane::ControlClicked(ControlId id) {
+  // cbAutoScroll checks itself; the receive loop reads it on every tick.
+  if (id == ControlId::bSend) bSendClick();
+}
+
+void TLorvane::ControlDropDown(ControlId id) {
+  if (id == ControlId::cbPort) cbPortDropDown();
+}
+
+void TLorvane::LinkExecute(LinkId id) {
+  LinkClick(id);
+}
+
+bool TLorvane::KeyFilter(const KeyEvent& key) {
+  // Keyboard mode: while the port is open, every key is the board's, one byte at its release.
+  if (FCOM && FCOM->Connected() && Action(ActionId::aGame).checked) {
+    if (key.kind == KeyEvent::Kind::Up) {
+      const auto byte = static_cast<std::uint8_t>(key.virtualKey & 0xFF);
+      FCOM->Write(&byte, 1);
+    }
+    return true;
+  }
+  // Enter in the send box sends, and types nothing.
+  if (key.kind == KeyEvent::Kind::Down && key.virtualKey == kVirtualKeyReturn && key.target == ControlId::eData) {
+    ControlClicked(ControlId::bSend);
+    return true;
+  }
+  return false;
+}
+
+void TLorvane::HookUploadMessage(std::uintptr_t, std::intptr_t lParam) {
+  // The first parameter is the hook's business; only the marker tells the message apart.
+  if (lParam != kHookUploadMarker || !FCOM || !FCOM->Connected()) return;
+  aDisconnectExecute();
+  FSyn.AddLine(u"Разъединились по событию нажатия кнопки «Загрузить» в Arduino IDE.");
 }
 
 // ---- Actions ----
@@ -236,14 +282,19 @@ void TLorvane::aGameExecute() {
 }
 
 void TLorvane::ToggleControlExecute(ActionId id) {
-  const ControlId control = GetActionInfo(id).toggles;
-  if (control == ControlId::Count) return;
-  view_.SetVisible(control, !view_.Visible(control));
+  if (const std::optional<ControlId> control = GetActionInfo(id).toggles)
+    view_.SetVisible(*control, !view_.Visible(*control));
 }
 
 void TLorvane::ToggleControlUpdate(ActionId id) {
-  const ControlId control = GetActionInfo(id).toggles;
-  if (control != ControlId::Count) SetActionChecked(id, view_.Visible(control));
+  if (const std::optional<ControlId> control = GetActionInfo(id).toggles)
+    SetActionChecked(id, view_.Visible(*control));
+}
+
+void TLorvane::LinkClick(LinkId id) {
+  std::u16string address(kSiteAddress);
+  address += GetLinkInfo(id).path;
+  view_.OpenAddress(address);
 }
 
 // ---- Timers ----
@@ -299,6 +350,19 @@ void TLorvane::cbPortChange() {
     FCOM->SetPort(items[static_cast<std::size_t>(index)]);
 }
 
+void TLorvane::cbPortDropDown() {
+  // Unlike at start-up, a port that is gone leaves the list without a selection and the port
+  // object's name as it was.
+  std::vector<std::u16string> items = view_.Items(ControlId::cbPort);
+  EnumComPorts(ports_, items);
+  view_.SetItems(ControlId::cbPort, items);
+  const auto found = std::find(items.begin(), items.end(), FCOM->Port());
+  view_.SetItemIndex(ControlId::cbPort, found == items.end() ? -1 : static_cast<int>(found - items.begin()));
+}
+
+// Sending the send box's text comes with the encoders; the click already arrives here.
+void TLorvane::bSendClick() {}
+
 void TLorvane::UpdateHexRuler() {
   if (view_.ItemIndex(ControlId::cbEncoding) == kEncodingHex)
     FSyn.SetRightEdge(9, kClSilver);
@@ -328,14 +392,14 @@ std::u16string TLorvane::DecodeBytes(const std::uint8_t* data, std::size_t size)
 // ---- Action states ----
 
 void TLorvane::SetActionEnabled(ActionId id, bool enabled) {
-  ActionState& state = actions_[static_cast<std::size_t>(id)];
+  ActionState& state = actions_[id];
   if (state.enabled == enabled) return;
   state.enabled = enabled;
   view_.ActionChanged(id);
 }
 
 void TLorvane::SetActionChecked(ActionId id, bool checked) {
-  ActionState& state = actions_[static_cast<std::size_t>(id)];
+  ActionState& state = actions_[id];
   if (state.checked == checked) return;
   state.checked = checked;
   view_.ActionChanged(id);

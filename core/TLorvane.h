@@ -1,7 +1,6 @@
 // The main window's behaviour: creation and destruction, actions, timers, the receive loop.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,7 +8,9 @@
 
 #include "CodePages.h"
 #include "CommApi.h"
+#include "EnumArray.h"
 #include "HexDump.h"
+#include "KeyEvent.h"
 #include "MonitorView.h"
 #include "PortSource.h"
 #include "ReceivedText.h"
@@ -49,14 +50,28 @@ class TLorvane {
   void FormCreate();
   void FormDestroy();
 
-  // Event entry points for the window.
-  void Execute(ActionId id);   // menu item or tool button of an action; ignored while disabled
-  void IdleUpdate();           // the update handlers, run when the interface is idle
-  void TimerTick(TimerId id);  // ReadTimer / ConnectTimer
-  void ControlChanged(
-      ControlId id);  // selection change of a list, text change of eData, click of a check box
+  // Event entry points: the window reports what the user did and decides nothing itself.
+  // A menu item or tool button of an action; ignored while the action is disabled.
+  void Execute(ActionId id);
+  // The update handlers, run when the interface is idle.
+  void IdleUpdate();
+  // ReadTimer or ConnectTimer.
+  void TimerTick(TimerId id);
+  // A list's selection or the send box's text changed.
+  void ControlChanged(ControlId id);
+  // A button or check box was clicked.
+  void ControlClicked(ControlId id);
+  // The port list is about to drop down.
+  void ControlDropDown(ControlId id);
+  // A web link menu item.
+  void LinkExecute(LinkId id);
+  // Every key message the message loop takes, before it is translated or reaches a control.
+  // True: the key is eaten, and nothing else sees it.
+  bool KeyFilter(const KeyEvent& key);
+  // The upload hook's registered message, after the window's own handling of it.
+  void HookUploadMessage(std::uintptr_t wParam, std::intptr_t lParam);
 
-  const ActionState& Action(ActionId id) const { return actions_[static_cast<std::size_t>(id)]; }
+  const ActionState& Action(ActionId id) const { return actions_[id]; }
   TextView& Syn() { return FSyn; }
   TComPort* Com() { return FCOM.get(); }
 
@@ -70,16 +85,25 @@ class TLorvane {
   void aFontExecute();
   void aHookUploadExecute();
   void aGameExecute();
-  // The execute handler of the nine show/hide actions: inverts the visibility of their control.
+  // The execute handler of the nine show/hide actions (aToolBarExecute, aTopPanelExecute,
+  // aAutoScrollExecute, aBottomPanelExecute, aPortExecute, aSpeedExecute, aEncodingExecute,
+  // aDTRExecute, aPostfixExecute): inverts the visibility of the action's control.
   void ToggleControlExecute(ActionId id);
-  // Their update handler: the check mark mirrors the control's visibility.
+  // Their update handler (aToolBarUpdate, aTopPanelUpdate, aAutoScrollUpdate, aBottomPanelUpdate,
+  // aPortUpdate, aSpeedUpdate, aEncodingUpdate, aDTRUpdate, aPostfixUpdate): the check mark
+  // mirrors the control's visibility.
   void ToggleControlUpdate(ActionId id);
+  // The web links' click handlers (nSyntaxClick, nMatrix5x7Click, nMatrixClick, nLcdClick,
+  // n7SegmentClick, nResCalcClick, nSiteClick, nForumClick): open the link's page.
+  void LinkClick(LinkId id);
   void ReadTimerTimer();
   void ConnectTimerTimer();
   void cbEncodingChange();
   void cbSpeedChange();
   void cbDTRChange();
   void cbPortChange();
+  void cbPortDropDown();
+  void bSendClick();
   void UpdateHexRuler();
   std::u16string DecodeBytes(const std::uint8_t* data, std::size_t size);
   // The code page that the encoding choice decodes with.
@@ -103,7 +127,7 @@ class TLorvane {
   CommApi& comm_;
   PortSource& ports_;
   CodePages& codePages_;
-  std::array<ActionState, kActionCount> actions_{};
+  EnumArray<ActionId, ActionState> actions_;
 
   TextView FSyn;
   ReceivedText received_;  // FBufLine and FStringList

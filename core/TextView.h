@@ -153,12 +153,12 @@ class TextView {
   void NoteAppearanceChanged();
   void Flush();
 
+  // A deque: growing never moves the blocks already there.
   std::deque<Block> blocks_;
   // For the block being appended to: the one-byte code of each character in its `upper`.
   std::vector<std::uint8_t> codes_;
   std::u16string codesLoaded_;
-  std::size_t codesBlock_ =
-      static_cast<std::size_t>(-1);  // a deque: growing never moves the blocks already there
+  std::size_t codesBlock_ = static_cast<std::size_t>(-1);
   std::size_t lineCount_ = 0;
   // Widened copies of one-byte lines handed out by Line(); they live until the next change.
   mutable std::unordered_map<std::size_t, std::u16string> wideLines_;

@@ -3,6 +3,9 @@
 
 namespace lorvane {
 
+// Each enum ends in Count, the number of its members; Count is never used as a value ("none" is
+// std::optional's empty state), so that -Wswitch names every member a switch leaves out.
+
 enum class ControlId {
   ToolBar,
   TopPanel,
@@ -66,5 +69,7 @@ enum class IconRole {
 
 inline constexpr int kControlCount = static_cast<int>(ControlId::Count);
 inline constexpr int kActionCount = static_cast<int>(ActionId::Count);
+inline constexpr int kLinkCount = static_cast<int>(LinkId::Count);
+inline constexpr int kTimerCount = static_cast<int>(TimerId::Count);
 
 }  // namespace lorvane

@@ -1,11 +1,11 @@
 // A MonitorView without a window: keeps every control's state and records what was asked of it.
 #pragma once
 
-#include <array>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "EnumArray.h"
 #include "MainFormLayout.h"
 #include "MonitorView.h"
 #include "TextView.h"
@@ -25,14 +25,15 @@ class RecordingView : public MonitorView {
 
   // Entries such as "SetVisible ConnectButton 0", "ActionChanged aReset", "StartTimer ReadTimer 50".
   std::vector<std::string> log;
-  std::array<Control, kControlCount> controls;
+  EnumArray<ControlId, Control> controls;
   std::map<TimerId, unsigned> runningTimers;
   TextView* textView = nullptr;
   int closeRequests = 0;
   std::vector<unsigned> waits;
+  std::vector<std::u16string> openedAddresses;
 
-  Control& At(ControlId id) { return controls[static_cast<std::size_t>(id)]; }
-  const Control& At(ControlId id) const { return controls[static_cast<std::size_t>(id)]; }
+  Control& At(ControlId id) { return controls[id]; }
+  const Control& At(ControlId id) const { return controls[id]; }
   bool TimerRunning(TimerId id) const { return runningTimers.count(id) != 0; }
 
   void SetVisible(ControlId id, bool visible) override {
@@ -87,6 +88,10 @@ class RecordingView : public MonitorView {
   void BlockingWait(unsigned ms) override {
     log.push_back("BlockingWait " + std::to_string(ms));
     waits.push_back(ms);
+  }
+  void OpenAddress(std::u16string_view address) override {
+    log.push_back("OpenAddress");
+    openedAddresses.emplace_back(address);
   }
 
   static std::string TimerName(TimerId id) { return id == TimerId::ReadTimer ? "ReadTimer" : "ConnectTimer"; }

@@ -149,12 +149,12 @@ TEST_F(TLorvaneTest, CreationShowsTheInitialWindow) {
 TEST_F(TLorvaneTest, ShowHideActionsToggleTheirControlAndMirrorIt) {
   form.IdleUpdate();
   for (const ActionInfo& info : AllActions()) {
-    if (info.toggles == ControlId::Count) continue;
+    if (!info.toggles) continue;
     SCOPED_TRACE(info.name);
-    const bool shown = view.Visible(info.toggles);
+    const bool shown = view.Visible(*info.toggles);
     EXPECT_EQ(form.Action(info.id).checked, shown);
     form.Execute(info.id);
-    EXPECT_EQ(view.Visible(info.toggles), !shown);
+    EXPECT_EQ(view.Visible(*info.toggles), !shown);
     EXPECT_EQ(form.Action(info.id).checked, shown) << "the mark follows only at the next idle update";
     form.IdleUpdate();
     EXPECT_EQ(form.Action(info.id).checked, !shown);
@@ -347,6 +347,107 @@ TEST_F(TLorvaneTest, SpeedAndLineLists) {
   view.SetItemIndex(ControlId::cbPort, 0);
   form.ControlChanged(ControlId::cbPort);
   EXPECT_EQ(form.Com()->Port(), u"COM3");
+}
+
+TEST_F(TLorvaneTest, EveryWebLinkOpensItsPageOnTheSite) {
+  const struct {
+    LinkId id;
+    std::u16string address;
+  } cases[] = {
+      {LinkId::nSyntax, u"http://lorvane.ru/syntax"},
+      {LinkId::nMatrix5x7, u"http://lorvane.ru/redaktor-simvolov-dlya-matric-5h7"},
+      {LinkId::nMatrix, u"http://lorvane.ru/matrix-font"},
+      {LinkId::nLcd, u"http://lorvane.ru/lcdchargenerator"},
+      {LinkId::n7Segment, u"http://lorvane.ru/seven-segment-generator"},
+      {LinkId::nResCalc, u"http://lorvane.ru/kalkulyator-cvetovoy-markirovki-rezistorov"},
+      {LinkId::nSite, u"http://lorvane.ru"},
+      {LinkId::nForum, u"http://lorvane.ru/forum/"},
+  };
+  for (const auto& c : cases) {
+    view.openedAddresses.clear();
+    form.LinkExecute(c.id);
+    EXPECT_EQ(view.openedAddresses, (Lines{c.address})) << GetLinkInfo(c.id).name;
+  }
+}
+
+TEST_F(TLorvaneTest, PortListDropDownRefillsAndSelectsOnlyTheCurrentPort) {
+  // The current port is still listed: it stays selected wherever the sorting puts it.
+  ports.names = {u"COM9", u"COM7", u"COM2"};
+  form.ControlDropDown(ControlId::cbPort);
+  EXPECT_EQ(view.Items(ControlId::cbPort), (Lines{u"COM2", u"COM7", u"COM9"}));
+  EXPECT_EQ(view.ItemIndex(ControlId::cbPort), 1);
+
+  // The current port is gone: no selection, and the port object keeps its name.
+  ports.names = {u"COM2"};
+  form.ControlDropDown(ControlId::cbPort);
+  EXPECT_EQ(view.Items(ControlId::cbPort), (Lines{u"COM2"}));
+  EXPECT_EQ(view.ItemIndex(ControlId::cbPort), -1);
+  EXPECT_EQ(form.Com()->Port(), u"COM7");
+}
+
+TEST_F(TLorvaneTest, EnterInTheSendBoxIsEatenAndOtherKeysPass) {
+  const struct {
+    KeyEvent key;
+    bool eaten;
+  } cases[] = {
+      {{KeyEvent::Kind::Down, kVirtualKeyReturn, ControlId::eData}, true},
+      {{KeyEvent::Kind::Up, kVirtualKeyReturn, ControlId::eData}, false},
+      {{KeyEvent::Kind::Down, kVirtualKeyReturn, ControlId::cbSpeed}, false},
+      {{KeyEvent::Kind::Down, kVirtualKeyReturn, std::nullopt}, false},
+      {{KeyEvent::Kind::Down, 'A', ControlId::eData}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.virtualKey);
+    EXPECT_EQ(form.KeyFilter(c.key), c.eaten);
+  }
+  EXPECT_TRUE(comm.written.empty());
+}
+
+TEST_F(TLorvaneTest, KeyboardModeSendsEachReleasedKeyOnceWhileConnected) {
+  form.Execute(ActionId::aGame);
+  // Disconnected, the keyboard works as usual.
+  EXPECT_FALSE(form.KeyFilter({KeyEvent::Kind::Up, 'A', ControlId::eData}));
+
+  Connect();
+  const struct {
+    KeyEvent key;
+    std::string written;
+  } cases[] = {
+      {{KeyEvent::Kind::Down, 'A', ControlId::eData}, ""},
+      {{KeyEvent::Kind::Up, 'A', ControlId::eData}, "A"},
+      {{KeyEvent::Kind::Up, 0x25, std::nullopt}, "\x25"},  // the Left arrow
+      {{KeyEvent::Kind::Down, kVirtualKeyReturn, ControlId::eData}, ""},
+      {{KeyEvent::Kind::Up, 0x1A5, ControlId::cbPort}, "\xA5"},  // the lowest 8 bits
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key.virtualKey);
+    comm.written.clear();
+    EXPECT_TRUE(form.KeyFilter(c.key));
+    EXPECT_EQ(comm.written, c.written);
+  }
+
+  form.Execute(ActionId::aGame);
+  EXPECT_FALSE(form.KeyFilter({KeyEvent::Kind::Up, 'A', std::nullopt}));
+}
+
+TEST_F(TLorvaneTest, UploadHookMessageDisconnectsOnceWithItsNote) {
+  const std::u16string note = u"Разъединились по событию нажатия кнопки «Загрузить» в Arduino IDE.";
+  Connect();
+  form.HookUploadMessage(0, 101);
+  form.HookUploadMessage(513, 0);
+  EXPECT_TRUE(form.Com()->Connected()) << "only the marker 100 counts";
+
+  // Whatever the first parameter and whether or not this window's hook is on.
+  form.Execute(ActionId::aHookUpload);
+  form.HookUploadMessage(7, 100);
+  ExpectDisconnectedState();
+  EXPECT_FALSE(form.Com()->Connected());
+  ASSERT_GE(form.Syn().LineCount(), 1);
+  EXPECT_EQ(form.Syn().Line(form.Syn().LineCount() - 1), note);
+
+  const int lines = form.Syn().LineCount();
+  form.HookUploadMessage(513, 100);
+  EXPECT_EQ(form.Syn().LineCount(), lines) << "a closed port adds no second note";
 }
 
 }  // namespace

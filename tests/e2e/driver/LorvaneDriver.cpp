@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "CommandIds.h"
+#include "HookNames.h"
 #include "MainFormLayout.h"
 #include "Utf.h"
 #include "WideText.h"
@@ -63,7 +64,7 @@ std::u16string FromUtf8(const char* text) {
 }
 
 HWND MainWindow() {
-  return ::FindWindowW(WidePtr(std::u16string(lorvane::kWindowClassName)), nullptr);
+  return ::FindWindowW(lorvane::kMonitorWindowClass, nullptr);
 }
 
 struct ChildSearch {

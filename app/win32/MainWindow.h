@@ -1,32 +1,34 @@
-// The main window "TLorvane": its controls, menus and tool bar, rendering the presenter's state.
+// The main window "TLorvane": its controls, menu bar and tool bar, rendering the presenter's state.
 #pragma once
 
 #include <windows.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "CodePages.h"
-#include "CommApi.h"
+#include "EnumArray.h"
 #include "ErrorBoundary.h"
+#include "MenuBar.h"
 #include "MonitorView.h"
-#include "PortSource.h"
+#include "SystemServices.h"
 #include "TLorvane.h"
 #include "TextViewControl.h"
+#include "ToolBar.h"
 #include "UniqueHandle.h"
 #include "WindowProcThunk.h"
 
 namespace lorvane::win32 {
 
 // Thin by design: every event goes to the presenter (TLorvane) through the error boundary, and the
-// presenter drives the controls back through the MonitorView operations.
+// presenter drives the controls back through the MonitorView operations. The window decides
+// nothing of the program's behaviour.
 class MainWindow final : public MonitorView {
  public:
   static void RegisterWindowClass(HINSTANCE instance);
 
-  explicit MainWindow(HINSTANCE instance);
+  // `hookUploadMessage` is the upload hook's registered message id (0: none).
+  MainWindow(HINSTANCE instance, SystemServices& system, UINT hookUploadMessage);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -56,55 +58,49 @@ class MainWindow final : public MonitorView {
   void StartTimer(TimerId id, unsigned intervalMs) override;
   void StopTimer(TimerId id) override;
   void CloseWindow() override;
+  void BlockingWait(unsigned ms) override;
+  void OpenAddress(std::u16string_view address) override;
 
  private:
   template <class Owner>
-  friend LRESULT CALLBACK WindowProcThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  friend LRESULT CALLBACK WindowProcThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
 
   void OnCreate();
   void OnDestroy();
-  void OnSize();
   void OnCommand(int command, int code);
   void OnTimer(UINT_PTR timer);
   LRESULT OnNotify(const NMHDR& header);
   void OnGetMinMaxInfo(MINMAXINFO& info);
   void OnWindowPosChanging(WINDOWPOS& position);
-  void OnInitMenuPopup();
-  BOOL OnMeasureItem(MEASUREITEMSTRUCT& item);
-  BOOL OnDrawItem(const DRAWITEMSTRUCT& item);
-  void OnLink(LinkId id);
+  void OnHookUploadMessage(WPARAM wParam, LPARAM lParam);
 
   void CreateControls();
-  void CreateMenuBar();
-  void CreateToolBar();
   void Layout();
   void ApplyAction(ActionId id);
   void SyncActions();
-  void ShowControlWindow(ControlId id);
-  bool IsToolButton(ControlId id) const;
-  HWND Control(ControlId id) const { return controls_[static_cast<std::size_t>(id)]; }
+  // Runs an event handler of the presenter through the error boundary, then lets the menu and
+  // the tool bar catch up with the actions it changed.
+  template <typename Handler>
+  void Forward(Handler&& handler);
+  std::optional<ControlId> ControlOf(HWND window) const;
 
   HINSTANCE instance_;
+  SystemServices& system_;
+  const UINT hookUploadMessage_;
   UniqueWindow window_;
   ErrorBoundary errors_;
   UniqueFont uiFont_;
-  UniqueIcon bigIcon_;
-  UniqueIcon smallIcon_;
-  UniqueImageList toolImages_;
-  std::vector<UniqueIcon> menuIcons_;  // pictures of the menu items, by item data - 1
-  HMENU menuBar_ = nullptr;            // destroyed with the window
-  std::wstring hintText_;              // the tool bar hint being shown
+  MenuBar menuBar_;
+  ToolBar toolBar_;
 
-  // Child windows are destroyed with the main window; these are plain references to them.
-  std::array<HWND, kControlCount> controls_{};
-  std::array<bool, kControlCount> visible_{};
-  std::array<bool, kControlCount> enabled_{};
-  std::array<ActionState, kActionCount> applied_{};
+  // The controls' own windows, destroyed with the main window; the two tool buttons that trade
+  // places have none and are reached through the tool bar.
+  EnumArray<ControlId, HWND> controls_;
+  EnumArray<ControlId, bool> shown_;
+  EnumArray<ControlId, bool> enabled_;
+  EnumArray<ActionId, ActionState> applied_;
 
-  std::unique_ptr<CommApi> comm_;
-  std::unique_ptr<PortSource> ports_;
-  std::unique_ptr<CodePages> codePages_;
   std::unique_ptr<TLorvane> presenter_;
   std::unique_ptr<TextViewControl> textView_;
   bool destroying_ = false;

@@ -7,14 +7,11 @@
 #include <crtdbg.h>
 #endif
 
+#include "HookNames.h"
 #include "MainWindow.h"
+#include "SystemServices.h"
 
 namespace {
-
-// The upload hook library's binding: registers its message and loads it before the window exists,
-// and releases it after the window is gone. Empty until the hook binding is built.
-void HookBindingStartUp() {}
-void HookBindingShutDown() {}
 
 void EnableLeakReport() {
 #ifdef _MSC_VER
@@ -41,21 +38,21 @@ int RunMessageLoop(lorvane::win32::MainWindow& window) {
 
 }  // namespace
 
+// Objects are made in the order of the program's life and go, by scope, in the reverse one: the
+// system's services, then the upload hook's message, then the window, which is gone before
+// anything it used.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
-  HookBindingStartUp();
   EnableLeakReport();
+  lorvane::SystemServices system;
+  // The upload hook posts this message; every process that registers the name gets the same id.
+  const UINT hookUploadMessage = ::RegisterWindowMessageW(lorvane::kHookUploadMessageName);
 
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
   lorvane::win32::MainWindow::RegisterWindowClass(instance);
 
-  int exitCode = 0;
-  {
-    lorvane::win32::MainWindow window(instance);
-    if (window.Handle() == nullptr) return 1;
-    window.Show(showCommand);
-    exitCode = RunMessageLoop(window);
-  }
-  HookBindingShutDown();
-  return exitCode;
+  lorvane::win32::MainWindow window(instance, system, hookUploadMessage);
+  if (window.Handle() == nullptr) return 1;
+  window.Show(showCommand);
+  return RunMessageLoop(window);
 }

@@ -8,8 +8,13 @@ namespace lorvane::win32 {
 // The object comes as CreateWindowExW's creation parameter and is kept in GWLP_USERDATA from
 // WM_NCCREATE on; after WM_NCDESTROY the window no longer reaches it. Owner grants friendship
 // and has a UniqueWindow `window_` and `LRESULT HandleMessage(UINT, WPARAM, LPARAM)`.
+//
+// No exception may cross the system's message dispatch, whose frames are not C++ and would be
+// skipped without their clean-up: the program's own errors are shown by the handlers' error
+// boundary, and whatever else escapes a handler ends here, the message then getting the
+// system's default handling.
 template <class Owner>
-LRESULT CALLBACK WindowProcThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK WindowProcThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept {
   Owner* self = nullptr;
   if (message == WM_NCCREATE) {
     self = static_cast<Owner*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
@@ -25,7 +30,11 @@ LRESULT CALLBACK WindowProcThunk(HWND window, UINT message, WPARAM wParam, LPARA
     self->window_.Release();
     return ::DefWindowProcW(window, message, wParam, lParam);
   }
-  return self->HandleMessage(message, wParam, lParam);
+  try {
+    return self->HandleMessage(message, wParam, lParam);
+  } catch (...) {
+    return ::DefWindowProcW(window, message, wParam, lParam);
+  }
 }
 
 }  // namespace lorvane::win32

@@ -23,7 +23,8 @@ FormPlacement LayOut(int clientWidth, int clientHeight, const EnumArray<ControlI
     placement.controls[ControlId::TopPanel] = Rect{0, top, width, height};
     const ControlInfo& send = GetControlInfo(ControlId::bSend);
     const int sendLeft = width - kPanelMargin - send.width;
-    placement.controls[ControlId::bSend] = Rect{sendLeft, (height - send.height) / 2, send.width, send.height};
+    placement.controls[ControlId::bSend] =
+        Rect{sendLeft, (height - send.height) / 2, send.width, send.height};
     placement.controls[ControlId::eData] =
         Rect{kPanelMargin, (height - kEditHeight) / 2, std::max(0, sendLeft - 2 * kPanelMargin), kEditHeight};
     top += height;

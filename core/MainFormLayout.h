@@ -47,8 +47,8 @@ struct LinkInfo {
 struct MenuEntry {
   enum class Kind { Action, Link, Separator, Submenu };
   Kind kind = Kind::Separator;
-  std::optional<ActionId> action;  // actions only
-  std::optional<LinkId> link;      // links only
+  std::optional<ActionId> action;   // actions only
+  std::optional<LinkId> link;       // links only
   std::u16string_view caption;      // submenus only
   IconRole icon = IconRole::None;   // submenus only
   std::vector<MenuEntry> children;  // submenus only

@@ -1,9 +1,9 @@
 // The received text view: line assembly, clear markers, display and caret follow-up.
 #include "ReceivedText.h"
 
-#include "CaretFollow.h"
-
 #include <algorithm>
+
+#include "CaretFollow.h"
 
 namespace lorvane {
 

@@ -206,7 +206,8 @@ bool TLorvane::KeyFilter(const KeyEvent& key) {
     return true;
   }
   // Enter in the send box sends, and types nothing.
-  if (key.kind == KeyEvent::Kind::Down && key.virtualKey == kVirtualKeyReturn && key.target == ControlId::eData) {
+  if (key.kind == KeyEvent::Kind::Down && key.virtualKey == kVirtualKeyReturn &&
+      key.target == ControlId::eData) {
     ControlClicked(ControlId::bSend);
     return true;
   }

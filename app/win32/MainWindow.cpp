@@ -1,13 +1,11 @@
 // The main window "TLorvane".
 #include "MainWindow.h"
 
-#include <commctrl.h>
 #include <shellapi.h>
 
 #include <algorithm>
 
 #include "CommandIds.h"
-#include "FormLayout.h"
 #include "HookNames.h"
 #include "MainFormLayout.h"
 #include "WideText.h"
@@ -16,35 +14,7 @@ namespace lorvane::win32 {
 
 namespace {
 
-constexpr const wchar_t* kPanelClassName = L"LorvanePanel";
 constexpr UINT_PTR kTimerIdBase = 1;
-
-// Panels only group and clip their controls; the controls' notices belong to the main window.
-LRESULT CALLBACK PanelProc(HWND panel, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_COMMAND:
-    case WM_NOTIFY:
-      return ::SendMessageW(::GetParent(panel), message, wParam, lParam);
-    default:
-      return ::DefWindowProcW(panel, message, wParam, lParam);
-  }
-}
-
-HMENU IdAsMenu(int id) {
-  return reinterpret_cast<HMENU>(static_cast<INT_PTR>(id));
-}
-
-bool IsList(ControlId id) {
-  return std::ranges::find(BottomPanelLists(), id) != BottomPanelLists().end();
-}
-
-// The action whose tool button stands for a control: ConnectButton and DisconnectButton.
-std::optional<ActionId> ToolButtonAction(ControlId id) {
-  for (const ToolButtonInfo& button : ToolBarButtons()) {
-    if (button.control == id) return button.action;
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -61,15 +31,7 @@ void MainWindow::RegisterWindowClass(HINSTANCE instance) {
   wc.lpszClassName = kMonitorWindowClass;
   ::RegisterClassExW(&wc);
 
-  WNDCLASSEXW panel{};
-  panel.cbSize = sizeof(panel);
-  panel.lpfnWndProc = &PanelProc;
-  panel.hInstance = instance;
-  panel.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
-  panel.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-  panel.lpszClassName = kPanelClassName;
-  ::RegisterClassExW(&panel);
-
+  FormControls::RegisterWindowClasses(instance);
   TextViewControl::RegisterWindowClass(instance);
 }
 
@@ -78,9 +40,9 @@ MainWindow::MainWindow(HINSTANCE instance, SystemServices& system, UINT hookUplo
   RECT frame{0, 0, kClientWidth, kClientHeight};
   ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
   const std::wstring caption = WideString(kWindowCaption);
-  ::CreateWindowExW(WS_EX_CONTROLPARENT, kMonitorWindowClass, caption.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                    CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top, nullptr,
-                    nullptr, instance, this);
+  ::CreateWindowExW(WS_EX_CONTROLPARENT, kMonitorWindowClass, caption.c_str(),
+                    WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                    frame.right - frame.left, frame.bottom - frame.top, nullptr, nullptr, instance, this);
 }
 
 MainWindow::~MainWindow() {
@@ -142,12 +104,9 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 void MainWindow::OnCreate() {
   errors_.SetOwner(window_.Get());
   errors_.Run([&] {
-    uiFont_.Reset(::CreateFontW(-kUiFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                                OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                DEFAULT_PITCH | FF_DONTCARE, WideString(kUiFontFace).c_str()));
     menuBar_.Create(window_.Get());
     for (const ActionInfo& action : AllActions()) applied_[action.id] = {action.enabled, action.checked};
-    CreateControls();
+    controls_.Create(window_.Get(), instance_);
     presenter_ = std::make_unique<TLorvane>(*this, *system_.comm, *system_.ports, *system_.codePages);
   });
   if (!presenter_) return;
@@ -166,64 +125,10 @@ void MainWindow::OnDestroy() {
   ::PostQuitMessage(0);
 }
 
-void MainWindow::CreateControls() {
-  HWND main = window_.Get();
-  auto create = [&](ControlId id, DWORD exStyle, const wchar_t* className, DWORD style, HWND parent) {
-    const ControlInfo& info = GetControlInfo(id);
-    HWND control = ::CreateWindowExW(exStyle, className, WideString(info.caption).c_str(),
-                                     WS_CHILD | (info.visible ? WS_VISIBLE : 0) | style, 0, 0, 0, 0, parent,
-                                     IdAsMenu(ControlCommand(id)), instance_, nullptr);
-    ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(uiFont_.Get()), FALSE);
-    if (!info.enabled) ::EnableWindow(control, FALSE);
-    controls_[id] = control;
-    return control;
-  };
-
-  // WS_EX_CONTROLPARENT: Tab moves on into the panels' controls.
-  HWND topPanel = create(ControlId::TopPanel, WS_EX_CONTROLPARENT, kPanelClassName,
-                         WS_CLIPCHILDREN | WS_CLIPSIBLINGS, main);
-  create(ControlId::eData, WS_EX_CLIENTEDGE, WC_EDITW, WS_TABSTOP | ES_AUTOHSCROLL, topPanel);
-  create(ControlId::bSend, 0, WC_BUTTONW, WS_TABSTOP | BS_PUSHBUTTON, topPanel);
-
-  HWND bottomPanel = create(ControlId::BottomPanel, WS_EX_CONTROLPARENT, kPanelClassName,
-                            WS_CLIPCHILDREN | WS_CLIPSIBLINGS, main);
-  HWND autoScroll = create(ControlId::cbAutoScroll, 0, WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX, bottomPanel);
-  ::SendMessageW(autoScroll, BM_SETCHECK,
-                 GetControlInfo(ControlId::cbAutoScroll).checked ? BST_CHECKED : BST_UNCHECKED, 0);
-  for (ControlId id : BottomPanelLists()) {
-    HWND list = create(id, 0, WC_COMBOBOXW, WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, bottomPanel);
-    const ControlInfo& info = GetControlInfo(id);
-    for (std::u16string_view item : info.items) {
-      ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideString(item).c_str()));
-    }
-    ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(info.itemIndex), 0);
-  }
-
-  const bool toolBarShown = GetControlInfo(ControlId::ToolBar).visible;
-  toolBar_.Create(main, instance_, ControlCommand(ControlId::ToolBar), toolBarShown);
-  controls_[ControlId::ToolBar] = toolBar_.Handle();
-
-  for (const ControlInfo& info : AllControls()) {
-    shown_[info.id] = info.visible;
-    enabled_[info.id] = info.enabled;
-  }
-}
-
 // ---- layout
 
 void MainWindow::Layout() {
-  RECT client{};
-  ::GetClientRect(window_.Get(), &client);
-  const FormPlacement placement = LayOut(client.right, client.bottom, shown_);
-  for (ControlId id : AllOf<ControlId>()) {
-    const std::optional<Rect>& rect = placement.controls[id];
-    if (rect && controls_[id] != nullptr)
-      ::MoveWindow(controls_[id], rect->left, rect->top, rect->width, rect->height, TRUE);
-  }
-  if (textView_) {
-    const Rect& view = placement.textView;
-    ::MoveWindow(textView_->Handle(), view.left, view.top, view.width, view.height, TRUE);
-  }
+  controls_.LayOut(window_.Get(), textView_ ? textView_->Handle() : nullptr);
 }
 
 void MainWindow::OnWindowPosChanging(WINDOWPOS& position) {
@@ -258,9 +163,10 @@ void MainWindow::OnCommand(int command, int code) {
   }
   if (!IsControlCommand(command)) return;
   const auto control = static_cast<ControlId>(command - kControlIdBase);
-  if ((IsList(control) && code == CBN_SELCHANGE) || (control == ControlId::eData && code == EN_CHANGE)) {
+  const bool list = FormControls::IsList(control);
+  if ((list && code == CBN_SELCHANGE) || (control == ControlId::eData && code == EN_CHANGE)) {
     Forward([&] { presenter_->ControlChanged(control); });
-  } else if (IsList(control) && code == CBN_DROPDOWN) {
+  } else if (list && code == CBN_DROPDOWN) {
     Forward([&] { presenter_->ControlDropDown(control); });
   } else if (code == BN_CLICKED && (control == ControlId::bSend || control == ControlId::cbAutoScroll)) {
     Forward([&] { presenter_->ControlClicked(control); });
@@ -273,7 +179,7 @@ void MainWindow::OnTimer(UINT_PTR timer) {
 }
 
 LRESULT MainWindow::OnNotify(const NMHDR& header) {
-  toolBar_.OnHintRequest(header);
+  controls_.Tools().OnHintRequest(header);
   return 0;
 }
 
@@ -285,7 +191,7 @@ bool MainWindow::PreTranslateMessage(const MSG& message) {
   if (!presenter_ || destroying_) return false;
   if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) {
     const KeyEvent key{message.message == WM_KEYDOWN ? KeyEvent::Kind::Down : KeyEvent::Kind::Up,
-                       static_cast<std::uint32_t>(message.wParam), ControlOf(message.hwnd)};
+                       static_cast<std::uint32_t>(message.wParam), controls_.ControlOf(message.hwnd)};
     // A key whose handler failed is still taken: it was meant for the board, not the window.
     bool eaten = true;
     Forward([&] { eaten = presenter_->KeyFilter(key); });
@@ -301,13 +207,6 @@ bool MainWindow::PreTranslateMessage(const MSG& message) {
   return false;
 }
 
-std::optional<ControlId> MainWindow::ControlOf(HWND window) const {
-  for (ControlId id : AllOf<ControlId>()) {
-    if (window != nullptr && controls_[id] == window) return id;
-  }
-  return std::nullopt;
-}
-
 void MainWindow::OnIdle() {
   Forward([&] { presenter_->IdleUpdate(); });
 }
@@ -319,7 +218,7 @@ void MainWindow::ApplyAction(ActionId id) {
   ActionState& applied = applied_[id];
   if (state.enabled == applied.enabled && state.checked == applied.checked) return;
   menuBar_.ApplyAction(id, state);
-  toolBar_.ApplyAction(id, state);
+  controls_.Tools().ApplyAction(id, state);
   applied = state;
 }
 
@@ -335,86 +234,41 @@ void MainWindow::ActionChanged(ActionId id) {
 // ---- MonitorView
 
 void MainWindow::SetVisible(ControlId id, bool visible) {
-  shown_[id] = visible;
-  if (const std::optional<ActionId> button = ToolButtonAction(id)) {
-    toolBar_.ShowButton(*button, visible);
-  } else if (controls_[id] != nullptr) {
-    ::ShowWindow(controls_[id], visible ? SW_SHOWNA : SW_HIDE);
-  }
+  controls_.SetVisible(id, visible);
   Layout();
 }
-
 bool MainWindow::Visible(ControlId id) const {
-  return shown_[id];
+  return controls_.Visible(id);
 }
-
 void MainWindow::SetEnabled(ControlId id, bool enabled) {
-  enabled_[id] = enabled;
-  if (const std::optional<ActionId> button = ToolButtonAction(id)) {
-    toolBar_.EnableButton(*button, enabled);
-  } else if (controls_[id] != nullptr) {
-    ::EnableWindow(controls_[id], enabled);
-  }
+  controls_.SetEnabled(id, enabled);
 }
-
 bool MainWindow::Enabled(ControlId id) const {
-  return enabled_[id];
+  return controls_.Enabled(id);
 }
-
 void MainWindow::SetChecked(ControlId id, bool checked) {
-  if (id != ControlId::cbAutoScroll) return;
-  ::SendMessageW(controls_[id], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  controls_.SetChecked(id, checked);
 }
-
 bool MainWindow::Checked(ControlId id) const {
-  if (id != ControlId::cbAutoScroll) return false;
-  return ::SendMessageW(controls_[id], BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return controls_.Checked(id);
 }
-
 void MainWindow::SetItems(ControlId id, const std::vector<std::u16string>& items) {
-  if (!IsList(id)) return;
-  HWND list = controls_[id];
-  ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
-  for (const std::u16string& item : items)
-    ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WidePtr(item)));
+  controls_.SetItems(id, items);
 }
-
 std::vector<std::u16string> MainWindow::Items(ControlId id) const {
-  std::vector<std::u16string> items;
-  if (!IsList(id)) return items;
-  HWND list = controls_[id];
-  const auto count = ::SendMessageW(list, CB_GETCOUNT, 0, 0);
-  for (LRESULT i = 0; i < count; ++i) {
-    const auto length = ::SendMessageW(list, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0);
-    std::wstring text(static_cast<std::size_t>(std::max<LRESULT>(0, length)) + 1, L'\0');
-    const auto copied =
-        ::SendMessageW(list, CB_GETLBTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()));
-    text.resize(static_cast<std::size_t>(std::max<LRESULT>(0, copied)));
-    items.emplace_back(U16(text));
-  }
-  return items;
+  return controls_.Items(id);
 }
-
 void MainWindow::SetItemIndex(ControlId id, int index) {
-  if (IsList(id)) ::SendMessageW(controls_[id], CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  controls_.SetItemIndex(id, index);
 }
-
 int MainWindow::ItemIndex(ControlId id) const {
-  if (!IsList(id)) return -1;
-  return static_cast<int>(::SendMessageW(controls_[id], CB_GETCURSEL, 0, 0));
+  return controls_.ItemIndex(id);
 }
-
 void MainWindow::SetText(ControlId id, std::u16string_view text) {
-  if (controls_[id] != nullptr) ::SetWindowTextW(controls_[id], WideString(text).c_str());
+  controls_.SetText(id, text);
 }
-
 std::u16string MainWindow::Text(ControlId id) const {
-  HWND control = controls_[id];
-  if (control == nullptr) return {};
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
-  text.resize(
-      static_cast<std::size_t>(::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
-  return std::u16string(U16(text));
+  return controls_.Text(id);
 }
 
 void MainWindow::CreateTextView(TextView& model) {

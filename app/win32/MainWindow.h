@@ -9,12 +9,12 @@
 
 #include "EnumArray.h"
 #include "ErrorBoundary.h"
+#include "FormControls.h"
 #include "MenuBar.h"
 #include "MonitorView.h"
 #include "SystemServices.h"
 #include "TLorvane.h"
 #include "TextViewControl.h"
-#include "ToolBar.h"
 #include "UniqueHandle.h"
 #include "WindowProcThunk.h"
 
@@ -75,7 +75,6 @@ class MainWindow final : public MonitorView {
   void OnWindowPosChanging(WINDOWPOS& position);
   void OnHookUploadMessage(WPARAM wParam, LPARAM lParam);
 
-  void CreateControls();
   void Layout();
   void ApplyAction(ActionId id);
   void SyncActions();
@@ -83,22 +82,15 @@ class MainWindow final : public MonitorView {
   // the tool bar catch up with the actions it changed.
   template <typename Handler>
   void Forward(Handler&& handler);
-  std::optional<ControlId> ControlOf(HWND window) const;
 
   HINSTANCE instance_;
   SystemServices& system_;
   const UINT hookUploadMessage_;
   UniqueWindow window_;
   ErrorBoundary errors_;
-  UniqueFont uiFont_;
   MenuBar menuBar_;
-  ToolBar toolBar_;
-
-  // The controls' own windows, destroyed with the main window; the two tool buttons that trade
-  // places have none and are reached through the tool bar.
-  EnumArray<ControlId, HWND> controls_;
-  EnumArray<ControlId, bool> shown_;
-  EnumArray<ControlId, bool> enabled_;
+  FormControls controls_;
+  // The actions' states as the menu and the tool bar show them.
   EnumArray<ActionId, ActionState> applied_;
 
   std::unique_ptr<TLorvane> presenter_;

@@ -30,7 +30,7 @@ class MenuBar {
   void Fill(HMENU menu, const std::vector<MenuEntry>& entries);
   void AddPicture(HMENU menu, UINT item, bool byPosition, IconRole role);
 
-  HMENU menu_ = nullptr;  // owned by the window once set
+  HMENU menu_ = nullptr;              // owned by the window once set
   std::vector<UniqueIcon> pictures_;  // by item data - 1
 };
 

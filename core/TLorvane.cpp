@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 #include "EnumComPorts.h"
 #include "Error.h"
@@ -303,19 +304,31 @@ void TLorvane::LinkClick(LinkId id) {
 void TLorvane::ReadTimerTimer() {
   readBuffer_.resize(kReadChunk);
   std::uint32_t count = 0;
+  std::optional<std::u16string> failure;
   try {
-    count = FCOM->Read(readBuffer_.data(), kReadChunk);
+    // A driver may hand over less than it holds in one read (a pty gives at most 4095 bytes), so
+    // reads go on while they bring bytes, up to the tick's chunk; none of them waits.
+    while (count < kReadChunk) {
+      const std::uint32_t got = FCOM->Read(readBuffer_.data() + count, kReadChunk - count);
+      if (got == 0) break;
+      count += got;
+    }
   } catch (const Error& error) {
-    FSyn.AddLine(u"Разъединились по событию \"" + error.Message() + u"\".");
-    aDisconnectExecute();
-    count = 0;
+    failure = error.Message();
   }
-  if (count == 0) return;
-  const bool autoScroll = view_.Checked(ControlId::cbAutoScroll);
-  if (view_.ItemIndex(ControlId::cbEncoding) == kEncodingHex) {
-    hex_.Receive(readBuffer_.data(), count, autoScroll);
-  } else {
-    received_.Receive(readBuffer_.data(), count, EncodingCodePage(), autoScroll);
+  // What earlier reads of the tick brought is shown before the failure's line, which the next
+  // display would otherwise replace.
+  if (count > 0) {
+    const bool autoScroll = view_.Checked(ControlId::cbAutoScroll);
+    if (view_.ItemIndex(ControlId::cbEncoding) == kEncodingHex) {
+      hex_.Receive(readBuffer_.data(), count, autoScroll);
+    } else {
+      received_.Receive(readBuffer_.data(), count, EncodingCodePage(), autoScroll);
+    }
+  }
+  if (failure) {
+    FSyn.AddLine(u"Разъединились по событию \"" + *failure + u"\".");
+    aDisconnectExecute();
   }
 }
 

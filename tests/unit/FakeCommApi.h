@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -25,8 +26,12 @@ class FakeCommApi : public CommApi {
   void Fail(const std::string& call, std::uint32_t error) { failures[call] = error; }
   void Succeed(const std::string& call) { failures.erase(call); }
 
-  // Bytes the "driver" holds; ReadFile hands them out in order.
+  // Bytes the "driver" holds; ReadFile hands them out in order, at most readLimit at a time (a
+  // pty's driver hands over 4095 bytes a read, whatever it holds).
   std::string pending;
+  std::size_t readLimit = SIZE_MAX;
+  // Reads that still succeed before a failure set for ReadFile takes effect.
+  int readsBeforeFailure = 0;
   // Everything WriteFile was given.
   std::string written;
   Dcb lastDcb;
@@ -67,8 +72,13 @@ class FakeCommApi : public CommApi {
   bool ReadFile(CommHandle handle, void* buffer, std::uint32_t size, std::uint32_t& read) override {
     calls.push_back("ReadFile " + std::to_string(size));
     read = 0;
-    if (!Check(handle) || Failed("ReadFile")) return false;
-    read = static_cast<std::uint32_t>(std::min<std::size_t>(size, pending.size()));
+    if (!Check(handle)) return false;
+    if (readsBeforeFailure > 0) {
+      --readsBeforeFailure;
+    } else if (Failed("ReadFile")) {
+      return false;
+    }
+    read = static_cast<std::uint32_t>(std::min({std::size_t{size}, pending.size(), readLimit}));
     std::memcpy(buffer, pending.data(), read);
     pending.erase(0, read);
     return true;

@@ -213,6 +213,44 @@ TEST_F(TLorvaneTest, ReadErrorAddsOneLineAndDisconnects) {
   EXPECT_FALSE(form.Com()->Connected());
 }
 
+TEST_F(TLorvaneTest, ATickDrainsWhatTheDriverHoldsUpToItsChunk) {
+  Connect();
+  comm.readLimit = 4095;
+  std::string stream;
+  for (int i = 0; stream.size() < 70000; ++i) stream += "line " + std::to_string(i) + "\r\n";
+  comm.pending = stream;
+  Notices notices;
+  form.Syn().SetObserver(&notices);
+  form.TimerTick(TimerId::ReadTimer);
+  // Every read that brought bytes is followed by another, until the tick has its 65536 bytes; the
+  // view hears of them once.
+  EXPECT_EQ(comm.pending.size(), stream.size() - kReadChunk);
+  EXPECT_EQ(CallCount("ReadFile 65536"), 1);
+  EXPECT_EQ(CallCount("ReadFile " + std::to_string(kReadChunk - 16 * 4095)), 1);
+  EXPECT_EQ(notices.count, 2) << "one change of lines and one caret move";
+
+  // Less than a chunk: reads go on until one brings nothing.
+  comm.calls.clear();
+  form.TimerTick(TimerId::ReadTimer);
+  EXPECT_TRUE(comm.pending.empty());
+  EXPECT_EQ(std::count_if(comm.calls.begin(), comm.calls.end(),
+                          [](const std::string& call) { return call.rfind("ReadFile", 0) == 0; }),
+            3);
+  EXPECT_EQ(form.Syn().Text(), std::u16string(stream.begin(), stream.end()));
+}
+
+TEST_F(TLorvaneTest, BytesReadBeforeAReadErrorAreShownBeforeItsLine) {
+  Connect();
+  comm.readLimit = 4;
+  comm.pending = "one\r\ntwo";
+  comm.Fail("ReadFile", 31);
+  comm.readsBeforeFailure = 2;
+  form.TimerTick(TimerId::ReadTimer);
+  EXPECT_EQ(LinesOf(form.Syn()),
+            (Lines{u"one", u"two", u"Разъединились по событию \"Ошибка чтения из COM-порта.\"."}));
+  ExpectDisconnectedState();
+}
+
 TEST_F(TLorvaneTest, ATickWithNothingReadLeavesTheViewAlone) {
   Connect();
   Receive("one\r\ntwo\r\nthree");

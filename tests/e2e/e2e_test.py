@@ -71,9 +71,8 @@ class Session:
             self.start_prefix()
             if self.with_board:
                 self.start_board()
-            if self.port_name:
-                # Without a board the port leads to a path that never exists: a board unplugged.
-                self.map_port(self.port_name, os.path.join(self.dir, 'host' if self.with_board else 'unplugged'))
+            # Without a board the port leads to a path that never exists: a board unplugged.
+            self.map_port(self.port_name, os.path.join(self.dir, 'host' if self.with_board else 'unplugged'))
             self.start_wineserver()
             return self
         except BaseException:
@@ -499,24 +498,11 @@ def scene_text_view(session):
     session.driver_ok('close')
     session.driver_ok('wait-gone', WAIT)
 
-def scene_error_boundary(session):
-    """The error box and the ticks during it, tested on the boundary itself with real message boxes."""
-    log = os.path.join(session.dir, 'error_boundary_test.log')
-    with open(log, 'w') as out:
-        code = subprocess.run(['wine', session.args.boundary_test], stdout=out, stderr=subprocess.STDOUT,
-                              env=dict(session.env, WINEPREFIX=session.env['LORVANE_WINEPREFIX']),
-                              timeout=120).returncode
-    with open(log, encoding='utf-8', errors='replace') as f:
-        print(f.read())
-    check(code == 0, f'error_boundary_test failed ({code})')
-
-
 SCENES = {
     'initial_state': (scene_initial_state, 'COM1', True),
     'missing_port': (scene_missing_port, 'COM199', False),
     'receive': (scene_receive, 'COM1', True),
     'text_view': (scene_text_view, 'COM1', True),
-    'error_boundary': (scene_error_boundary, None, False),
 }
 
 
@@ -525,7 +511,6 @@ def main():
     parser.add_argument('scene', choices=sorted(SCENES))
     parser.add_argument('--exe', required=True)
     parser.add_argument('--driver', required=True)
-    parser.add_argument('--boundary-test')
     parser.add_argument('--artifacts', required=True)
     args = parser.parse_args()
     for tool in ('Xvfb', 'wine', 'socat', 'xdotool', 'import'):

@@ -46,6 +46,16 @@ def wait_until(predicate, timeout=WAIT, interval=0.1):
     return predicate()
 
 
+def wait_for_change(read, before, timeout=WAIT, interval=0.1):
+    """Polls read() until it gives something other than `before`; returns what it gave last."""
+    end = time.monotonic() + timeout
+    while True:
+        now = read()
+        if now != before or time.monotonic() >= end:
+            return now
+        time.sleep(interval)
+
+
 class Session:
     """Xvfb, Wine prefix, pty pair, board simulator and the program, torn down in reverse."""
 
@@ -239,9 +249,15 @@ def scene_initial_state(session):
     expect_initial_state(session.state())
     check(session.view_text() == '', 'the view starts empty')
 
-    # Real keys through the message loop and the menu: View > Show > Tool bar.
+    # Real keys through the message loop and the menu: View > Show > Tool bar. Each key goes once the menus
+    # show what the keys before it did.
     session.xdotool('search', '--name', '^Lorvane 1.7$', 'windowfocus', '--sync')
-    session.xdotool('key', '--delay', '150', 'F10', 'Right', 'Down', 'Right', 'Return')
+    for keys, depth in ((['F10'], 1), (['Right', 'Down'], 2), (['Right'], 3)):
+        session.xdotool('key', *keys)
+        check(wait_until(lambda: session.driver_ok('menu-depth').strip() == str(depth), 15),
+              f'{"+".join(keys)} takes the keyboard {depth} deep into the menus, not '
+              f'{session.driver_ok("menu-depth").strip()}')
+    session.xdotool('key', 'Return')
     check(wait_until(lambda: session.state()['controls']['ToolBar']['visible'], 15),
           'View > Show > tool bar shows the tool bar')
     session.screenshot('tool-bar-shown')
@@ -263,12 +279,11 @@ def scene_initial_state(session):
     session.xdotool('mousemove', x + 100, y + 16, 'click', '1')
     check(wait_until(lambda: session.driver_ok('focus').strip() == 'eData', 10),
           f'a click puts the focus in eData, not {session.driver_ok("focus")!r} ({x}, {y})')
-    order = []
+    order = ['eData']
     for _ in range(4):
         session.xdotool('key', 'Tab')
-        time.sleep(0.2)  # one key at a time, read back after each
-        order.append(session.driver_ok('focus').strip())
-    check(order == ['cbPort', 'cbSpeed', 'FSyn', 'eData'], f'Tab order {order}')
+        order.append(wait_for_change(lambda: session.driver_ok('focus').strip(), order[-1], 10))
+    check(order[1:] == ['cbPort', 'cbSpeed', 'FSyn', 'eData'], f'Tab order {order[1:]}')
 
     # Sizes below 680 x 190 are raised to it, whoever asks.
     width, height = map(int, session.driver_ok('resize', 300, 100).split())

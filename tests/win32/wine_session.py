@@ -1,5 +1,8 @@
-"""Runs a Windows program in a private Wine prefix (tools/wine-ports-session) with a bound on its time; shared
-by the fixtures that wrap the Win32 test programs."""
+"""One bounded run of a Windows program in a private Wine prefix, for the fixtures of the Win32 tests.
+
+The prefix is a copy made by tools/wine-ports-session, with its own server, so a run may go beside other Wine
+tests; the session ends that server and deletes the copy however the run ends.
+"""
 import pathlib
 import signal
 import subprocess

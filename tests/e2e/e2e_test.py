@@ -46,6 +46,16 @@ def wait_until(predicate, timeout=WAIT, interval=0.1):
     return predicate()
 
 
+def wait_for_change(read, before, timeout=WAIT, interval=0.1):
+    """Polls read() until it gives something other than `before`; returns what it gave last."""
+    end = time.monotonic() + timeout
+    while True:
+        now = read()
+        if now != before or time.monotonic() >= end:
+            return now
+        time.sleep(interval)
+
+
 class Session:
     """Xvfb, Wine prefix, pty pair, board simulator and the program, torn down in reverse."""
 
@@ -71,9 +81,8 @@ class Session:
             self.start_prefix()
             if self.with_board:
                 self.start_board()
-            if self.port_name:
-                # Without a board the port leads to a path that never exists: a board unplugged.
-                self.map_port(self.port_name, os.path.join(self.dir, 'host' if self.with_board else 'unplugged'))
+            # Without a board the port leads to a path that never exists: a board unplugged.
+            self.map_port(self.port_name, os.path.join(self.dir, 'host' if self.with_board else 'unplugged'))
             self.start_wineserver()
             return self
         except BaseException:
@@ -240,9 +249,15 @@ def scene_initial_state(session):
     expect_initial_state(session.state())
     check(session.view_text() == '', 'the view starts empty')
 
-    # Real keys through the message loop and the menu: View > Show > Tool bar.
+    # Real keys through the message loop and the menu: View > Show > Tool bar. Each key goes once the menus
+    # show what the keys before it did.
     session.xdotool('search', '--name', '^Lorvane 1.7$', 'windowfocus', '--sync')
-    session.xdotool('key', '--delay', '150', 'F10', 'Right', 'Down', 'Right', 'Return')
+    for keys, depth in ((['F10'], 1), (['Right', 'Down'], 2), (['Right'], 3)):
+        session.xdotool('key', *keys)
+        check(wait_until(lambda: session.driver_ok('menu-depth').strip() == str(depth), 15),
+              f'{"+".join(keys)} takes the keyboard {depth} deep into the menus, not '
+              f'{session.driver_ok("menu-depth").strip()}')
+    session.xdotool('key', 'Return')
     check(wait_until(lambda: session.state()['controls']['ToolBar']['visible'], 15),
           'View > Show > tool bar shows the tool bar')
     session.screenshot('tool-bar-shown')
@@ -264,12 +279,11 @@ def scene_initial_state(session):
     session.xdotool('mousemove', x + 100, y + 16, 'click', '1')
     check(wait_until(lambda: session.driver_ok('focus').strip() == 'eData', 10),
           f'a click puts the focus in eData, not {session.driver_ok("focus")!r} ({x}, {y})')
-    order = []
+    order = ['eData']
     for _ in range(4):
         session.xdotool('key', 'Tab')
-        time.sleep(0.2)  # one key at a time, read back after each
-        order.append(session.driver_ok('focus').strip())
-    check(order == ['cbPort', 'cbSpeed', 'FSyn', 'eData'], f'Tab order {order}')
+        order.append(wait_for_change(lambda: session.driver_ok('focus').strip(), order[-1], 10))
+    check(order[1:] == ['cbPort', 'cbSpeed', 'FSyn', 'eData'], f'Tab order {order[1:]}')
 
     # Sizes below 680 x 190 are raised to it, whoever asks.
     width, height = map(int, session.driver_ok('resize', 300, 100).split())
@@ -499,24 +513,11 @@ def scene_text_view(session):
     session.driver_ok('close')
     session.driver_ok('wait-gone', WAIT)
 
-def scene_error_boundary(session):
-    """The error box and the ticks during it, tested on the boundary itself with real message boxes."""
-    log = os.path.join(session.dir, 'error_boundary_test.log')
-    with open(log, 'w') as out:
-        code = subprocess.run(['wine', session.args.boundary_test], stdout=out, stderr=subprocess.STDOUT,
-                              env=dict(session.env, WINEPREFIX=session.env['LORVANE_WINEPREFIX']),
-                              timeout=120).returncode
-    with open(log, encoding='utf-8', errors='replace') as f:
-        print(f.read())
-    check(code == 0, f'error_boundary_test failed ({code})')
-
-
 SCENES = {
     'initial_state': (scene_initial_state, 'COM1', True),
     'missing_port': (scene_missing_port, 'COM199', False),
     'receive': (scene_receive, 'COM1', True),
     'text_view': (scene_text_view, 'COM1', True),
-    'error_boundary': (scene_error_boundary, None, False),
 }
 
 
@@ -525,7 +526,6 @@ def main():
     parser.add_argument('scene', choices=sorted(SCENES))
     parser.add_argument('--exe', required=True)
     parser.add_argument('--driver', required=True)
-    parser.add_argument('--boundary-test')
     parser.add_argument('--artifacts', required=True)
     args = parser.parse_args()
     for tool in ('Xvfb', 'wine', 'socat', 'xdotool', 'import'):

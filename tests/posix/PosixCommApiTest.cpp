@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "PosixCommApi.h"
@@ -14,6 +16,13 @@ namespace lorvane {
 namespace {
 
 using namespace std::chrono_literals;
+
+// Far below the 10 s time-outs that a read must not wait out, far above what a pty read takes on a loaded
+// machine.
+constexpr std::chrono::milliseconds kPromptly = 5000ms;
+constexpr std::uint32_t kMaxDword = 0xFFFFFFFF;
+// Large enough that size times the multiplier plus the constant overflows 32 bits.
+constexpr std::uint32_t kHuge = 0xFFFFFFFE;
 
 struct DevicePathCase {
   std::u16string path;
@@ -164,80 +173,62 @@ TEST_F(PosixCommApiTest, TimeoutsOfAllMaxdwordAreRefused) {
   const CommHandle handle = Open();
   CommTimeouts timeouts;
   timeouts.ReadIntervalTimeout = timeouts.ReadTotalTimeoutMultiplier = timeouts.ReadTotalTimeoutConstant =
-      0xFFFFFFFF;
+      kMaxDword;
   EXPECT_FALSE(api.SetCommTimeouts(handle, timeouts));
   EXPECT_EQ(api.GetLastError(), kErrorInvalidParameter);
 }
 
-TEST_F(PosixCommApiTest, ReadWithATotalTimeoutWaitsThatLongForAFullBuffer) {
-  const CommHandle handle = Open();
+struct ReadTimeoutCase {
+  const char* what;
   CommTimeouts timeouts;
-  timeouts.ReadTotalTimeoutConstant = 150;
-  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
-  board.BoardWrite("abc");
-  ASSERT_TRUE(board.WaitPendingForPort(3));
+  std::string sent;  // by the board before the read
+  std::uint32_t size;
   std::string got;
-  const auto took = TimedRead(handle, 10, got);
-  EXPECT_EQ(got, "abc");
-  EXPECT_GE(took, 140ms);
-  EXPECT_LT(took, 5000ms);
+  std::chrono::milliseconds atLeast;
+};
+
+void PrintTo(const ReadTimeoutCase& c, std::ostream* out) {
+  *out << c.what;
 }
 
-TEST_F(PosixCommApiTest, ReadWithATotalTimeoutReturnsAsSoonAsTheBufferIsFull) {
+class ReadTimeoutTest : public PosixCommApiTest, public ::testing::WithParamInterface<ReadTimeoutCase> {};
+
+TEST_P(ReadTimeoutTest, ReadTakesAsLongAsTheTimeoutsSay) {
+  const ReadTimeoutCase& c = GetParam();
   const CommHandle handle = Open();
-  CommTimeouts timeouts;
-  timeouts.ReadTotalTimeoutConstant = 10000;
-  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
-  board.BoardWrite("abcd");
+  ASSERT_TRUE(api.SetCommTimeouts(handle, c.timeouts));
+  if (!c.sent.empty()) {
+    board.BoardWrite(c.sent);
+    ASSERT_TRUE(board.WaitPendingForPort(c.sent.size()));
+  }
   std::string got;
-  EXPECT_LT(TimedRead(handle, 4, got), 5000ms);
-  EXPECT_EQ(got, "abcd");
+  const auto took = TimedRead(handle, c.size, got);
+  EXPECT_EQ(got, c.got);
+  EXPECT_GE(took, c.atLeast);
+  EXPECT_LT(took, kPromptly);
 }
 
-TEST_F(PosixCommApiTest, ReadWaitingForTheFirstByteReturnsWithIt) {
-  const CommHandle handle = Open();
-  CommTimeouts timeouts;
-  timeouts.ReadIntervalTimeout = 0xFFFFFFFF;
-  timeouts.ReadTotalTimeoutMultiplier = 0xFFFFFFFF;
-  timeouts.ReadTotalTimeoutConstant = 150;
-  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
-  std::string got;
-  const auto idle = TimedRead(handle, 10, got);
-  EXPECT_EQ(got, "");
-  EXPECT_GE(idle, 140ms);
-  // With bytes waiting, the read returns at once instead of waiting out a long time-out.
-  timeouts.ReadTotalTimeoutConstant = 10000;
-  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
-  board.BoardWrite("xy");
-  ASSERT_TRUE(board.WaitPendingForPort(2));
-  EXPECT_LT(TimedRead(handle, 10, got), 5000ms);
-  EXPECT_EQ(got, "xy");
-}
+const ReadTimeoutCase kReadTimeouts[] = {
+    {"TotalTimeoutWaitsThatLongForAFullBuffer", {0, 0, 150, 0, 0}, "abc", 10, "abc", 140ms},
+    {"TotalTimeoutReturnsAsSoonAsTheBufferIsFull", {0, 0, 10000, 0, 0}, "abcd", 4, "abcd", 0ms},
+    {"FirstByteWaitTimesOutWhenNothingCame", {kMaxDword, kMaxDword, 150, 0, 0}, "", 10, "", 140ms},
+    // With bytes waiting, the read returns at once instead of waiting out a long time-out.
+    {"FirstByteWaitReturnsWithBytesWaiting", {kMaxDword, kMaxDword, 10000, 0, 0}, "xy", 10, "xy", 0ms},
+    {"IntervalTimeoutEndsWhenTheLineFallsQuiet", {50, 0, 0, 0, 0}, "abc", 10, "abc", 45ms},
+    {"HugeTotalTimeoutsStillRead", {0, kHuge, kHuge, kHuge, kHuge}, "abcd", 4, "abcd", 0ms},
+};
 
-TEST_F(PosixCommApiTest, ReadWithAnIntervalTimeoutEndsWhenTheLineFallsQuiet) {
-  const CommHandle handle = Open();
-  CommTimeouts timeouts;
-  timeouts.ReadIntervalTimeout = 50;
-  ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
-  board.BoardWrite("abc");
-  ASSERT_TRUE(board.WaitPendingForPort(3));
-  std::string got;
-  const auto took = TimedRead(handle, 10, got);
-  EXPECT_EQ(got, "abc");
-  EXPECT_GE(took, 45ms);
-  EXPECT_LT(took, 5000ms);
-}
+INSTANTIATE_TEST_SUITE_P(Cases, ReadTimeoutTest, ::testing::ValuesIn(kReadTimeouts),
+                         [](const ::testing::TestParamInfo<ReadTimeoutCase>& info) {
+                           return std::string(info.param.what);
+                         });
 
-TEST_F(PosixCommApiTest, HugeTotalTimeoutsStillReadAndWrite) {
+TEST_F(PosixCommApiTest, HugeTotalTimeoutsStillWrite) {
   const CommHandle handle = Open();
   CommTimeouts timeouts;
-  timeouts.ReadTotalTimeoutMultiplier = timeouts.ReadTotalTimeoutConstant = 0xFFFFFFFE;
-  timeouts.WriteTotalTimeoutMultiplier = timeouts.WriteTotalTimeoutConstant = 0xFFFFFFFE;
+  timeouts.ReadTotalTimeoutMultiplier = timeouts.ReadTotalTimeoutConstant = kHuge;
+  timeouts.WriteTotalTimeoutMultiplier = timeouts.WriteTotalTimeoutConstant = kHuge;
   ASSERT_TRUE(api.SetCommTimeouts(handle, timeouts));
-  board.BoardWrite("abcd");
-  std::string got;
-  EXPECT_LT(TimedRead(handle, 4, got), 5000ms);
-  EXPECT_EQ(got, "abcd");
   std::uint32_t written = 0;
   EXPECT_TRUE(api.WriteFile(handle, "wxyz", 4, written));
   EXPECT_EQ(written, 4u);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Bytes.h"
 #include "CodePages.h"
 #include "HexDump.h"
 #include "Utf.h"
@@ -14,9 +15,7 @@ namespace {
 
 class HexDumpTest : public ::testing::Test {
  protected:
-  void Feed(const std::string& chunk) {
-    hex.Receive(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size(), true);
-  }
+  void Feed(const std::string& chunk) { hex.Receive(Bytes(chunk), chunk.size(), true); }
   std::string Text() const { return Utf16ToUtf8(view.Text()); }
 
   std::unique_ptr<CodePages> codePages = CreateSystemCodePages();

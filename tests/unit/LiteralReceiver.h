@@ -8,6 +8,7 @@
 
 #include "CodePages.h"
 #include "TextView.h"
+#include "ViewLines.h"
 
 namespace lorvane {
 
@@ -133,19 +134,10 @@ class LiteralReceiver {
     std::size_t at = Lower(text).find(marker);
     if (at != std::u16string::npos) text.erase(at, marker.size());
   }
+  // As a string list takes a text: the line break that ends the text opens no further entry.
   void SetFromText(const std::u16string& text) {
-    FStringList.clear();
-    std::u16string entry;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == u'\r' || text[i] == u'\n') {
-        if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-        FStringList.push_back(entry);
-        entry.clear();
-      } else {
-        entry += text[i];
-      }
-    }
-    if (!entry.empty()) FStringList.push_back(entry);
+    FStringList = Split(text);
+    if (!FStringList.empty() && FStringList.back().empty()) FStringList.pop_back();
   }
   void Append(const std::u16string& piece) { view_.SetText(view_.Text() + piece); }
   void FollowCaret(CaretPos before, bool autoScroll) {

@@ -60,7 +60,7 @@ const std::vector<std::string> kPieces = {"ab",
 class Harness {
  public:
   explicit Harness(unsigned seed) : random_(seed) {
-    ports_.names = {u"COM1"};
+    ports_.SetNames({u"COM1"});
     form_.FormCreate();
     form_.Execute(ActionId::aConnect);
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Bytes.h"
 #include "CodePages.h"
 #include "ReceivedText.h"
 #include "Utf.h"
@@ -18,7 +19,7 @@ using Lines = std::vector<std::u16string>;
 class ReceivedTextTest : public ::testing::Test {
  protected:
   void Feed(const std::string& chunk, std::uint32_t codePage = kCodePageUtf8, bool autoScroll = true) {
-    received.Receive(reinterpret_cast<const std::uint8_t*>(chunk.data()), chunk.size(), codePage, autoScroll);
+    received.Receive(Bytes(chunk), chunk.size(), codePage, autoScroll);
   }
   std::string BufLine() const {
     const std::vector<std::uint8_t> bytes = received.BufLine();

@@ -55,7 +55,7 @@ struct Notices : TextViewObserver {
 class TLorvaneTest : public ::testing::Test {
  protected:
   TLorvaneTest() {
-    ports.names = {u"COM7", u"COM3"};
+    ports.SetNames({u"COM7", u"COM3"});
     form.FormCreate();
   }
   void Receive(const std::string& bytes) {

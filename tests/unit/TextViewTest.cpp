@@ -12,24 +12,6 @@
 namespace lorvane {
 namespace {
 
-// Lines as SetText must cut them, written plainly.
-std::vector<std::u16string> Split(std::u16string_view text) {
-  std::vector<std::u16string> lines;
-  if (text.empty()) return lines;
-  std::u16string line;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == u'\r' || text[i] == u'\n') {
-      if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-      lines.push_back(line);
-      line.clear();
-    } else {
-      line += text[i];
-    }
-  }
-  lines.push_back(line);
-  return lines;
-}
-
 std::u16string Join(const std::vector<std::u16string>& lines) {
   std::u16string text;
   for (std::size_t i = 0; i < lines.size(); ++i) text += (i > 0 ? u"\r\n" : u"") + lines[i];

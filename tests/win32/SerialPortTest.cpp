@@ -35,6 +35,20 @@ class SerialPortTest : public PortFixtureTest {
     return received;
   }
 
+  // Sends `sent` to the echo board and returns what came back.
+  std::string Echo(const std::string& sent) {
+    port_.Write(sent.data(), static_cast<std::uint32_t>(sent.size()));
+    return ReadAtLeast(sent.size());
+  }
+
+  // The line settings as the system reads them back from the open device.
+  DCB Applied() {
+    DCB applied{};
+    applied.DCBlength = sizeof applied;
+    EXPECT_TRUE(::GetCommState(reinterpret_cast<HANDLE>(port_.Handle()), &applied)) << ::GetLastError();
+    return applied;
+  }
+
   std::unique_ptr<CommApi> api_ = CreateSystemCommApi();
   TComPort port_{*api_};
 };
@@ -57,8 +71,7 @@ TEST_F(SerialPortTest, EveryByteValueReachesTheBoardAndComesBack) {
   std::string sent;
   for (int round = 0; round < 20; ++round)
     for (int value = 0; value < 256; ++value) sent.push_back(static_cast<char>(value));
-  port_.Write(sent.data(), static_cast<std::uint32_t>(sent.size()));
-  EXPECT_EQ(ReadAtLeast(sent.size()), sent);
+  EXPECT_EQ(Echo(sent), sent);
 }
 
 TEST_F(SerialPortTest, LineChangesWhileOpenAreQuietWithoutModemLines) {
@@ -72,28 +85,20 @@ TEST_F(SerialPortTest, LineChangesWhileOpenAreQuietWithoutModemLines) {
   EXPECT_TRUE(port_.Connected());
   EXPECT_FALSE(port_.DTR());
   EXPECT_TRUE(port_.RTS());
-  const std::string sent = "still talking\r\n";
-  port_.Write(sent.data(), static_cast<std::uint32_t>(sent.size()));
-  EXPECT_EQ(ReadAtLeast(sent.size()), sent);
+  EXPECT_EQ(Echo("still talking\r\n"), "still talking\r\n");
 }
 
 TEST_F(SerialPortTest, ReopensWithTheSettingsChangedWhileOpen) {
   port_.SetPort(fixture::kBoardPort);
   port_.Connect();
   port_.SetBaudRate(115200);
-  DCB applied{};
-  applied.DCBlength = sizeof applied;
-  ASSERT_TRUE(::GetCommState(reinterpret_cast<HANDLE>(port_.Handle()), &applied));
-  EXPECT_EQ(applied.BaudRate, 9600u) << "an open device keeps its settings";
+  EXPECT_EQ(Applied().BaudRate, 9600u) << "an open device keeps its settings";
 
   port_.Disconnect();
   EXPECT_FALSE(port_.Connected());
   port_.Connect();
-  ASSERT_TRUE(::GetCommState(reinterpret_cast<HANDLE>(port_.Handle()), &applied));
-  EXPECT_EQ(applied.BaudRate, 115200u);
-  const std::string sent = "again";
-  port_.Write(sent.data(), static_cast<std::uint32_t>(sent.size()));
-  EXPECT_EQ(ReadAtLeast(sent.size()), sent);
+  EXPECT_EQ(Applied().BaudRate, 115200u);
+  EXPECT_EQ(Echo("again"), "again");
 }
 
 TEST_F(SerialPortTest, AWriteToAnUnpluggedBoardFailsAndLeavesThePortOpen) {
@@ -122,9 +127,7 @@ TEST_P(SerialPortSettingsTest, TheDeviceGetsTheLineSettings) {
   port_.SetPort(fixture::kBoardPort);
   port_.SetBaudRate(GetParam());
   port_.Connect();
-  DCB applied{};
-  applied.DCBlength = sizeof applied;
-  ASSERT_TRUE(::GetCommState(reinterpret_cast<HANDLE>(port_.Handle()), &applied));
+  const DCB applied = Applied();
   EXPECT_EQ(applied.BaudRate, GetParam());
   EXPECT_EQ(applied.ByteSize, 8);
   EXPECT_EQ(applied.Parity, NOPARITY);

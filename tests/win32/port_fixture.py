@@ -10,17 +10,15 @@ beside other Wine tests. Exits with the program's exit code; the whole run is bo
 """
 import argparse
 import os
-import pathlib
 import select
-import signal
-import subprocess
 import sys
 import tempfile
 import threading
 import termios
 import tty
 
-ROOT = pathlib.Path(__file__).resolve().parents[2]
+import wine_session
+
 BOARD_PORT = "COM7"
 BUSY_PORT = "COM8"
 UNPLUGGED_PORT = "COM9"
@@ -85,21 +83,8 @@ def main():
         board.start()
     with tempfile.TemporaryDirectory(prefix="lorvane-busy-port-") as busy:
         mappings = [f"{name}={pty.path}" for name, pty in ptys.items()] + [f"{BUSY_PORT}={busy}"]
-        command = [str(ROOT / "tools/wine-ports-session"), *mappings, "--",
-                   str(ROOT / "tools/wine-run"), options.program, *options.args]
         env = dict(os.environ, LORVANE_PORT_FIXTURE="1")
-        session = subprocess.Popen(command, env=env)
-        try:
-            code = session.wait(options.timeout)
-        except subprocess.TimeoutExpired:
-            print(f"port_fixture: no end after {options.timeout} s, stopping", file=sys.stderr)
-            session.send_signal(signal.SIGTERM)  # the session ends its server and removes its prefix
-            try:
-                session.wait(30)
-            except subprocess.TimeoutExpired:
-                session.kill()
-                session.wait()
-            code = 124
+        code = wine_session.run(options.program, options.args, mappings, env, options.timeout, "port_fixture")
     # Only now that Wine's server is gone may the ptys go.
     for board in boards:
         board.stop()

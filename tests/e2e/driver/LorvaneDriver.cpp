@@ -16,6 +16,8 @@
 //   lorvane-driver clear-clipboard                      empties the clipboard
 //   lorvane-driver tips                                 prints the texts of the tooltips showing
 //   lorvane-driver focus                                prints the name of the control with the focus
+//   lorvane-driver menu-depth                           prints how deep the keyboard is in the menus: 0 out
+//                                                       of them, 1 on the menu bar, 2 in a drop-down, ...
 //   lorvane-driver resize WIDTH HEIGHT                  sizes the main window, prints the size it took
 //   lorvane-driver close                                asks the main window to close
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
@@ -379,6 +381,28 @@ int main() {
       if (ControlCommand(control.id) == id) name = std::string(control.name);
     }
     std::printf("%s\n", name.c_str());
+    return 0;
+  }
+  if (command == "menu-depth") {
+    const DWORD thread = ::GetWindowThreadProcessId(main, nullptr);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (!::GetGUIThreadInfo(thread, &info)) return 1;
+    int depth = 0;
+    if (info.flags & GUI_INMENUMODE) {
+      depth = 1;
+      ::EnumThreadWindows(
+          thread,
+          [](HWND window, LPARAM param) -> BOOL {
+            wchar_t className[16] = {};
+            ::GetClassNameW(window, className, 16);
+            if (std::wstring_view(className) == L"#32768" && ::IsWindowVisible(window))
+              ++*reinterpret_cast<int*>(param);
+            return TRUE;
+          },
+          reinterpret_cast<LPARAM>(&depth));
+    }
+    std::printf("%d\n", depth);
     return 0;
   }
   if (command == "resize") {

@@ -410,13 +410,13 @@ TEST_F(TLorvaneTest, EveryWebLinkOpensItsPageOnTheSite) {
 
 TEST_F(TLorvaneTest, PortListDropDownRefillsAndSelectsOnlyTheCurrentPort) {
   // The current port is still listed: it stays selected wherever the sorting puts it.
-  ports.names = {u"COM9", u"COM7", u"COM2"};
+  ports.SetNames({u"COM9", u"COM7", u"COM2"});
   form.ControlDropDown(ControlId::cbPort);
   EXPECT_EQ(view.Items(ControlId::cbPort), (Lines{u"COM2", u"COM7", u"COM9"}));
   EXPECT_EQ(view.ItemIndex(ControlId::cbPort), 1);
 
   // The current port is gone: no selection, and the port object keeps its name.
-  ports.names = {u"COM2"};
+  ports.SetNames({u"COM2"});
   form.ControlDropDown(ControlId::cbPort);
   EXPECT_EQ(view.Items(ControlId::cbPort), (Lines{u"COM2"}));
   EXPECT_EQ(view.ItemIndex(ControlId::cbPort), -1);

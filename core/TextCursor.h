@@ -33,6 +33,8 @@ struct CellSize {
   int lineHeight = 1;
   int charWidth = 1;
   int margin = 0;
+  // The left edge of a column in the view's pixels.
+  int ColumnX(int col, int leftCol) const { return margin + (col - leftCol) * charWidth; }
 };
 
 // Columns [begin, end) of one line are selected; end is the line's length + 1 when its line break

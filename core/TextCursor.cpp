@@ -101,7 +101,8 @@ std::u16string TextCursor::Selected(TextPos anchor, TextPos caret) const {
   const TextPos from = Clamp(std::min(anchor, caret));
   const TextPos to = Clamp(std::max(anchor, caret));
   std::u16string text;
-  for (int line = from.line; from != to && line <= to.line; ++line) {
+  if (from == to) return text;
+  for (int line = from.line; line <= to.line; ++line) {
     const std::u16string_view content = text_.Line(line);
     const std::size_t begin = line == from.line ? static_cast<std::size_t>(from.col) : 0;
     const std::size_t end = line == to.line ? static_cast<std::size_t>(to.col) : content.size();

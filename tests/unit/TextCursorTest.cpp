@@ -264,6 +264,10 @@ TEST(TextCursorTest, PointsHitTheNearestPosition) {
   for (const auto& c : cases) {
     EXPECT_EQ(cursor.PosFromPoint(c.x, c.y, origin, cell), c.pos) << c.x << ", " << c.y;
   }
+  for (int col = origin.leftCol; col <= 20; ++col) {
+    EXPECT_EQ(cursor.PosFromPoint(cell.ColumnX(col, origin.leftCol), 0, origin, cell), (TextPos{10, col}))
+        << "the caret drawn at a column's edge is where a click there puts it";
+  }
   const TextView empty;
   EXPECT_EQ(TextCursor(empty).PosFromPoint(50, 50, origin, cell), TextPos{});
 }

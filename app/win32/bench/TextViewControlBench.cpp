@@ -81,7 +81,9 @@ int main() {
 
     const auto thumbStart = Clock::now();
     for (int i = 0; i < kRounds; ++i) {
-      SCROLLINFO info{sizeof(info), SIF_POS};
+      SCROLLINFO info{};
+      info.cbSize = sizeof(info);
+      info.fMask = SIF_POS;
       info.nPos = (i % 2 == 0) ? model.LineCount() / 2 : 0;
       ::SetScrollInfo(control.Handle(), SB_VERT, &info, FALSE);
       ::SendMessageW(control.Handle(), WM_VSCROLL, SB_THUMBPOSITION, 0);

@@ -137,6 +137,11 @@ LRESULT TextViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
     // The edit control's queries that cost nothing here, for accessibility tools and test drivers.
     case EM_GETFIRSTVISIBLELINE:
       return origin_.topLine;
+    case WM_NCLBUTTONDOWN:
+      // The user takes hold of a bar: it must know the true range before its thumb is dragged.
+      verticalBar_.Flush(window_.Get());
+      horizontalBar_.Flush(window_.Get());
+      break;
     case EM_GETLINECOUNT:
       return std::max(1, model_.LineCount());
     case WM_DESTROY:
@@ -237,8 +242,9 @@ void TextViewControl::UpdateScrollBars() {
     clientHeight_ = client.bottom;
     origin_.topLine = std::clamp(origin_.topLine, 0, MaxTopLine());
     origin_.leftCol = std::clamp(origin_.leftCol, 0, MaxLeftCol());
-    verticalBar_.Set(window_.Get(), std::max(0, model_.LineCount() - 1), VisibleRows(), origin_.topLine);
-    horizontalBar_.Set(window_.Get(), longestLine_.Length(), VisibleCols(), origin_.leftCol);
+    verticalBar_.Set(window_.Get(), std::max(0, model_.LineCount() - 1), VisibleRows(), origin_.topLine,
+                     clientHeight_);
+    horizontalBar_.Set(window_.Get(), longestLine_.Length(), VisibleCols(), origin_.leftCol, clientWidth_);
     ::GetClientRect(window_.Get(), &client);
     if (client.right == clientWidth_ && client.bottom == clientHeight_) break;
   }
@@ -309,11 +315,18 @@ void TextViewControl::SetTopLine(int line) {
   const int rows = line - origin_.topLine;
   if (std::abs(rows) < VisibleRows()) {
     // Rows still on screen move by a blit and only the uncovered ones are painted: following a
-    // growing log costs one row a tick. Pending paint goes first, or it would land on moved rows.
-    ::UpdateWindow(window_.Get());
+    // growing log costs its new rows a tick. Rows waiting to be painted move with the blit, and
+    // are painted once, where they land.
+    const int dy = -rows * font_.LineHeight();
+    UniqueRegion waiting(::CreateRectRgn(0, 0, 0, 0));
+    const bool anyWaiting = ::GetUpdateRgn(window_.Get(), waiting.Get(), FALSE) > NULLREGION;
+    if (anyWaiting) ::ValidateRgn(window_.Get(), waiting.Get());
     origin_.topLine = line;
-    ::ScrollWindowEx(window_.Get(), 0, -rows * font_.LineHeight(), nullptr, nullptr, nullptr, nullptr,
-                     SW_INVALIDATE);
+    ::ScrollWindowEx(window_.Get(), 0, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+    if (anyWaiting) {
+      ::OffsetRgn(waiting.Get(), 0, dy);
+      ::InvalidateRgn(window_.Get(), waiting.Get(), FALSE);
+    }
   } else {
     origin_.topLine = line;
     InvalidateAll();
@@ -340,8 +353,13 @@ void TextViewControl::ScrollToCaret() {
 void TextViewControl::PlaceSystemCaret() {
   if (!window_ || ::GetFocus() != window_.Get()) return;
   const TextPos caret = ModelCaret();
-  ::SetCaretPos(Cell().ColumnX(caret.col, origin_.leftCol),
-                (caret.line - origin_.topLine) * font_.LineHeight());
+  const POINT at{Cell().ColumnX(caret.col, origin_.leftCol),
+                 (caret.line - origin_.topLine) * font_.LineHeight()};
+  // Moving the caret hides and shows it, a round of drawing each: only a move that shows goes out.
+  if (caretPlaced_ && at.x == caretAt_.x && at.y == caretAt_.y) return;
+  ::SetCaretPos(at.x, at.y);
+  caretAt_ = at;
+  caretPlaced_ = true;
 }
 
 // ---- painting
@@ -452,6 +470,7 @@ bool TextViewControl::OnKeyDown(WPARAM key) {
 
 void TextViewControl::OnSetFocus() {
   ::CreateCaret(window_.Get(), nullptr, 2, font_.LineHeight());
+  caretPlaced_ = false;
   PlaceSystemCaret();
   ::ShowCaret(window_.Get());
 }

@@ -101,6 +101,9 @@ class TextViewControl final : public TextViewObserver {
   ScrollBar verticalBar_{SB_VERT};
   ScrollBar horizontalBar_{SB_HORZ};
   int wheelRemainder_ = 0;
+  // Where the system caret was last put, while this window has the focus.
+  bool caretPlaced_ = false;
+  POINT caretAt_{};
   LongestLine longestLine_;
 };
 

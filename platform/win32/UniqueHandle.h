@@ -58,6 +58,10 @@ struct BrushTraits {
   using Handle = HBRUSH;
   static void Free(HBRUSH h) { ::DeleteObject(h); }
 };
+struct RegionTraits {
+  using Handle = HRGN;
+  static void Free(HRGN h) { ::DeleteObject(h); }
+};
 struct PenTraits {
   using Handle = HPEN;
   static void Free(HPEN h) { ::DeleteObject(h); }
@@ -81,6 +85,7 @@ using UniqueFont = UniqueHandle<FontTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
 using UniqueBrush = UniqueHandle<BrushTraits>;
 using UniquePen = UniqueHandle<PenTraits>;
+using UniqueRegion = UniqueHandle<RegionTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueImageList = UniqueHandle<ImageListTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;

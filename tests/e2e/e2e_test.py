@@ -18,7 +18,9 @@ import socket
 import subprocess
 import sys
 import tempfile
+import threading
 import time
+import tty
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(__file__), '..', '..'))
 TOOLS = os.path.join(ROOT, 'tools')
@@ -513,11 +515,75 @@ def scene_text_view(session):
     session.driver_ok('close')
     session.driver_ok('wait-gone', WAIT)
 
+def scene_fast_stream(session):
+    """A board that prints faster than one read of the port takes: every tick takes what the port
+    holds, and every line arrives once. The pty here has no simulator behind it, so the test knows
+    exactly what waits in it."""
+    board, host = os.openpty()
+    try:
+        tty.setraw(host)
+        session.map_port('COM1', os.ttyname(host))
+        session.start_lorvane()
+        session.driver_ok('command', 'aConnect')
+        check(wait_until(lambda: session.state()['controls']['DisconnectButton']['visible'], WAIT), 'connected')
+        os.write(board, b'start\r\n')
+        session.wait_view('start\r\n')
+        # A read of a pty hands over 4095 bytes at most, and a pty holds about 11.5 KB: a board
+        # that keeps the pty full gets more than one read's worth into a tick. One read's worth
+        # can raise the line count by 129 at most (127 whole lines and the ends of two more).
+        line_bytes = 32
+        one_read = 4095 // line_bytes + 2
+        sent = 3000
+        lines = b''.join(b'fast %05d ...................\r\n' % i for i in range(sent))
+        assert len(lines) == sent * line_bytes
+        before = int(session.state()['view']['lineCount'])
+
+        def feed():
+            view = memoryview(lines)
+            while view:
+                view = view[os.write(board, view):]
+
+        # The driver watches from before the first byte goes out, or it could miss the rises.
+        out_path = os.path.join(session.dir, 'line-count.txt')
+        with open(out_path, 'w') as out:
+            watcher = subprocess.Popen(['wine', session.args.driver, 'wait-line-count', str(before + sent), str(WAIT)],
+                                       stdout=out, stderr=subprocess.DEVNULL,
+                                       env=dict(session.env, WINEPREFIX=session.env['LORVANE_WINEPREFIX']))
+
+        def output():
+            with open(out_path) as f:
+                return f.read().split()
+
+        check(wait_until(lambda: output()[:1] == ['watching'], WAIT), 'the driver watches the line count')
+        feeder = threading.Thread(target=feed, daemon=True)
+        feeder.start()
+        check(watcher.wait(WAIT + 30) == 0, f'the lines arrive: {output()}')
+        feeder.join()
+        count, rise = map(int, output()[1:3])
+        print(f'{sent} lines arrived; the most one tick took: {rise} lines ({rise * line_bytes} bytes)')
+        check(count == before + sent, f'every line arrives: {count - before} of {sent}')
+        check(rise > 2 * one_read, f'a tick takes more than two reads\' worth of lines, not {rise}')
+
+        text = session.view_text()
+        shown = text.split('\r\n')
+        check(shown[0] == 'start', f'first line {shown[0]!r}')
+        expected = [f'fast {i:05d} ...................' for i in range(sent)]
+        check(shown[1:-1] == expected, 'every line shows once, in order')
+        check(shown[-1] == '', f'the last line is the empty one after the last line end: {shown[-1]!r}')
+        session.screenshot('fast-stream')
+        session.driver_ok('close')
+        session.driver_ok('wait-gone', WAIT)
+    finally:
+        os.close(board)
+        os.close(host)
+
+
 SCENES = {
     'initial_state': (scene_initial_state, 'COM1', True),
     'missing_port': (scene_missing_port, 'COM199', False),
     'receive': (scene_receive, 'COM1', True),
     'text_view': (scene_text_view, 'COM1', True),
+    'fast_stream': (scene_fast_stream, 'COM1', False),
 }
 
 

@@ -9,6 +9,10 @@
 //   lorvane-driver wait-text CONTROL TEXT SECONDS       waits until the text contains TEXT
 //   lorvane-driver wait-no-text CONTROL TEXT SECONDS    waits until the text does not contain TEXT
 //   lorvane-driver wait-equals CONTROL TEXT SECONDS     waits until the text is exactly TEXT
+//   lorvane-driver wait-line-count COUNT SECONDS        prints "watching" once it watches, then waits
+//                                                       until the view has COUNT lines or more,
+//                                                       watching without a pause, and prints the
+//                                                       count and the largest rise seen at once
 //   lorvane-driver state                                prints every control's state as JSON
 //   lorvane-driver find-box TITLE SECONDS               waits for a message box, prints its text
 //   lorvane-driver close-box TITLE                      presses OK in that message box
@@ -441,6 +445,24 @@ int main() {
     if (button == nullptr) return 1;
     ::PostMessageW(button, BM_CLICK, 0, 0);
     return 0;
+  }
+  if (command == "wait-line-count") {
+    HWND view = ControlOrFail(main, "FSyn");
+    if (view == nullptr) return 1;
+    const LRESULT wanted = std::atol(arg(2));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(std::atof(arg(3)));
+    // Without a pause between questions: the view answers between two of its window's messages,
+    // so each rise seen is what one of them (a timer tick) added.
+    LRESULT count = ::SendMessageW(view, EM_GETLINECOUNT, 0, 0);
+    LRESULT largestRise = 0;
+    PrintLine(u"watching");
+    while (count < wanted && std::chrono::steady_clock::now() < end) {
+      const LRESULT now = ::SendMessageW(view, EM_GETLINECOUNT, 0, 0);
+      largestRise = std::max(largestRise, now - count);
+      count = now;
+    }
+    PrintLine(FromUtf8((std::to_string(count) + " " + std::to_string(largestRise)).c_str()));
+    return count >= wanted ? 0 : 1;
   }
   if (command == "gettext" || command == "wait-text" || command == "wait-no-text" ||
       command == "wait-equals") {

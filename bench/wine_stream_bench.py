@@ -18,17 +18,19 @@ warm-up:
               process (/proc/PID/stat utime+stime, 10 ms ticks), and of the rest of the machine
   RSS         the program's resident size at the end, and its growth over the window per byte drained
   latency     p50/p95 from writing one 60-byte line (alone, at a low rate) until the view's text
-              length changes, seen by lorvane-driver watch-length polling WM_GETTEXTLENGTH
+              length changes, seen by lorvane-driver watch-length polling WM_GETTEXTLENGTH (Lorvane
+              only: CuteCom's Qt view has no such cheap question from outside)
   shown       for line feeds: the view holds every line once, in order, and ends with the last one
 
-Logs and screenshots go to build/bench/wine-stream/. The machine's other work shows in "rest of
-machine"; take figures to keep when that and the load average are low.
+Logs, screenshots and results.json go to build/bench/wine-stream/. Other work on the machine shows
+as "rest"; keep figures taken when that and the load average are low.
 """
 import argparse
 import fcntl
 import json
 import os
 import random
+import select
 import shutil
 import signal
 import statistics
@@ -90,38 +92,33 @@ def queued(fd):
 # ---- the pty's own capacity
 
 def measure_pty():
-    """How much a pty holds before its writer blocks, and how much one read returns."""
+    """How much a pty holds before its writer blocks, what its reader sees waiting, and what each
+    read returns (reads of 64 KB, as Lorvane asks for) until it is empty, by the writer's write size."""
     result = {}
     for label, size in (('60-byte writes', 60), ('64 KB writes', 65536)):
         master, slave = os.openpty()
         try:
             tty.setraw(slave, termios.TCSANOW)
             os.set_blocking(master, False)
+            os.set_blocking(slave, False)
             held = 0
+            # The kernel moves bytes to the reader's side in a worker: a blocked writer gets a moment
+            # for room to appear before the pty counts as full, and so does a reader finding it empty.
             while True:
                 try:
                     held += os.write(master, b'x' * size)
                 except BlockingIOError:
-                    # The kernel moves bytes to the reader's side in a worker: give it a moment.
-                    if not wait_until(lambda: _writable(master), 0.2, 0.01):
+                    if not select.select([], [master], [], 0.2)[1]:
                         break
-            os.set_blocking(slave, False)
+            ready = queued(slave)
             reads = []
-            while True:
-                try:
-                    reads.append(len(os.read(slave, 65536)))
-                except BlockingIOError:
-                    break
-            result[label] = (held, reads)
+            while select.select([slave], [], [], 0.2)[0]:
+                reads.append(len(os.read(slave, 65536)))
+            result[label] = {'held': held, 'ready': ready, 'reads': reads}
         finally:
             os.close(master)
             os.close(slave)
     return result
-
-
-def _writable(fd):
-    import select
-    return bool(select.select([], [fd], [], 0)[1])
 
 
 # ---- processes and their CPU
@@ -692,14 +689,19 @@ def report(results, args, pty):
                 lorvane_total = total
             elif lorvane_total is not None and total > 0:
                 ratio = f'{lorvane_total / total:.2f}'
+            # CPU seconds for each MB taken from the pty: what the programs pay per byte, whatever they drain.
+            per_mb = f'{total / (r["drained"] * 60 / 1e6):5.2f}' if r.get('drained') else '-'
             print(f'{scene:<11} {program:<8} {offered:>10} {drained:>10} {blocked:>7} | {total:6.2f} '
                   f'{c.get("program", 0):7.2f} {c.get("wineserver", 0):8.2f} {c.get("X", 0):5.2f} '
-                  f'{c.get("other wine", 0):8.2f} {c.get("other", 0):5.2f} | {ratio:>5} | '
+                  f'{c.get("other wine", 0):8.2f} {c.get("other", 0):5.2f} | {ratio:>5} | {per_mb:>5} | '
                   f'{r["cpu"]["rest"]:5.1f} {r["load"]:4.2f}')
             if 'error' in r:
                 print(f'{"":<20} note: {r["error"]}')
-    print('ratio: Lorvane\'s total over CuteCom\'s. rest: the rest of the machine (other agents\' builds; '
-          'not the feeder or this script).')
+    print('ratio: Lorvane\'s total over CuteCom\'s. s/MB: total CPU seconds per MB drained. rest: the rest of '
+          'the machine\'s CPU\n(other agents\' builds; not the feeder or this script), s/min; load: 1-minute load '
+          'average at the end of the window.')
+    for scene in args.scenarios:
+        print(f'  {scene:<11} {SCENARIOS[scene][3]}')
 
     print()
     header = (f'{"scenario":<11} {"program":<8} {"RSS MB":>7} {"growth B/B":>10} | {"p50 ms":>6} {"p95 ms":>6} '
@@ -754,12 +756,12 @@ def report(results, args, pty):
               f'{i.get("wineserver", 0):.2f} -> {w.get("wineserver", 0):.2f}. The stream windows run without it.')
 
     print()
-    print('The pty (Linux ' + os.uname().release + '):')
-    for label, (held, reads) in pty.items():
-        print(f'  written without reading, {label}: {held} bytes before the writer blocks; reads of 64 KB then '
-              f'return {", ".join(str(n) for n in reads)}')
-    one_read = max(max(reads) for _, (_, reads) in pty.items())
-    print(f'  one read returns at most {one_read} bytes: one read a 50 ms tick drains at most '
+    print('The pty (Linux ' + os.uname().release + '), written without reading until the writer blocks:')
+    for label, figures in pty.items():
+        print(f'  {label}: it holds {figures["held"]} bytes; the reader sees {figures["ready"]} ready (FIONREAD); '
+              f'64 KB reads return {", ".join(str(n) for n in figures["reads"])}')
+    one_read = max(max(figures['reads']) for figures in pty.values())
+    print(f'  one read returns at most {one_read} bytes: a read a 50 ms tick drains at most '
           f'{one_read} x 20 = {one_read * 20 / 1000:.1f} KB/s')
     for scene in args.scenarios:
         r = results.get((scene, 'Lorvane'), {})
@@ -836,6 +838,11 @@ def main():
         for session in reversed(opened):
             session.__exit__()
     report(results, args, pty)
+    # The figures as data too, to set an "after" run beside a "before" one.
+    with open(os.path.join(args.artifacts, 'results.json'), 'w') as f:
+        json.dump({'seconds': args.seconds, 'pty': pty, 'results': [dict(scenario=scene, program=program, **r)
+                                                                     for (scene, program), r in results.items()]},
+                  f, indent=1)
     print(f'\n{time.monotonic() - started:.0f} s; logs and screenshots in {args.artifacts}')
     return 0
 

@@ -508,8 +508,7 @@ def run_feed(session, scene, pid, result):
     result.update(offered=rate, drained=drained / seconds, blocked=blocked / seconds, rss=rss_end,
                   growth=(rss_end - rss_start) * 1024 / drained if drained > 0 else None,
                   cpu=cpu_between(a, b, session.classify), load=load_average())
-    total_bytes, total_lines = int(words[1]), int(words[2])
-    return total_bytes, total_lines
+    return int(words[2])  # the lines written, all whole
 
 
 def run_idle(session, pid, result, seconds):
@@ -537,14 +536,13 @@ def check_lines(session, total_lines, scene_dir):
         f.write(text)
     shown = text.split('\r\n')
     last = shown[-2] if len(shown) >= 2 else ''
-    expected_last = pty_feeder.line(total_lines - 1).decode().rstrip('\r\n')
     if shown[-1] != '' or len(shown) - 1 != total_lines:
         return (False, f'{len(shown) - 1} lines shown of {total_lines} (line count {lines}, length {length}); '
                        f'last {last[:20]!r}')
     for number, text_line in enumerate(shown[:-1]):
         if text_line != pty_feeder.line(number).decode().rstrip('\r\n'):
             return False, f'line {number} is {text_line[:24]!r}'
-    return True, f'{total_lines}/{total_lines} once, in order; last {last[:8]} ok'
+    return True, f'{total_lines}/{total_lines} lines once, in order, the last ({last[:8]}) whole'
 
 
 def measure_latency(session, scene_dir, count, poll_ms):
@@ -603,7 +601,7 @@ def measure_latency(session, scene_dir, count, poll_ms):
 
 
 def run_scenario(session, scene, result):
-    feed, rate, hex_view, _ = SCENARIOS[scene]
+    feed, _, hex_view, _ = SCENARIOS[scene]
     scene_dir = os.path.join(session.dir, scene)
     os.makedirs(scene_dir, exist_ok=True)
     args = session.args
@@ -618,7 +616,7 @@ def run_scenario(session, scene, result):
                 probe = measure_watcher_cost(session, seconds)
                 result['watcher'] = probe
         else:
-            _, total_lines = run_feed(session, scene, pid, result)
+            total_lines = run_feed(session, scene, pid, result)
             is_lorvane = isinstance(session, LorvaneSession)
             drain(session, total_lines if feed == 'lines' and not hex_view and is_lorvane else None)
             if is_lorvane:

@@ -54,6 +54,7 @@ CLK_TCK = os.sysconf('SC_CLK_TCK')
 WAIT = 60  # seconds: a generous bound for anything to start or settle
 SETTLE = 2.0  # seconds after connecting before the feed starts: start-up work dies down
 WARMUP = 2.0  # seconds of feed before the window: the pty fills, the program reaches its pace
+BUSY = 15  # CPU s/min of other work on the machine above which a window's figures are flagged
 
 # name: (feed, rate, hex view, what it is)
 SCENARIOS = {
@@ -548,7 +549,7 @@ def check_lines(session, total_lines, scene_dir):
 def measure_latency(session, scene_dir, count, poll_ms):
     """Writes COUNT lines one at a time and times each until the view's length changes."""
     rng = random.Random(7)
-    # Far enough apart (more than a read tick and its painting) that each line is seen on its own;
+    # Apart by more than a read tick and its painting, so that a line meets a quiet program; at
     # random, so that the writes fall at every phase of the program's 50 ms timer.
     gaps = [rng.uniform(0.12, 0.2) for _ in range(count)]
     watch_seconds = sum(gaps) + 3
@@ -586,16 +587,17 @@ def measure_latency(session, scene_dir, count, poll_ms):
             polls = int(words[1])
         else:
             events.append((float(words[0]), int(words[1])))
+    # A line shows with the first change after it was written: a change brings in everything the
+    # program has read by then, so a line that waited past the next one's write shows with that one.
     changes = [t for t, _ in events[1:]]
     latencies = []
     missed = 0
-    for i, written in enumerate(writes):
-        limit = writes[i + 1] if i + 1 < len(writes) else float('inf')
-        seen = [t for t in changes if written <= t < limit]
-        if seen:
-            latencies.append(seen[0] - written)
-        else:
+    for written in writes:
+        seen = next((t for t in changes if t >= written), None)
+        if seen is None:
             missed += 1
+        else:
+            latencies.append(seen - written)
     return {'latencies': latencies, 'missed': missed, 'period': watch_seconds / polls if polls else None,
             'cpu': cpu_between(a, b, session.classify)}
 
@@ -700,6 +702,10 @@ def report(results, args, pty):
           'average at the end of the window.')
     for scene in args.scenarios:
         print(f'  {scene:<11} {SCENARIOS[scene][3]}')
+    busy = [f'{scene} {program}' for (scene, program), r in results.items() if r.get('cpu', {}).get('rest', 0) > BUSY]
+    if busy:
+        print(f'Other work took more than {BUSY} CPU s/min of the machine during: {", ".join(busy)}; on 2 cores '
+              'it competes with the programs, so their figures there are less sure.')
 
     print()
     header = (f'{"scenario":<11} {"program":<8} {"RSS MB":>7} {"growth B/B":>10} | {"p50 ms":>6} {"p95 ms":>6} '
@@ -718,7 +724,7 @@ def report(results, args, pty):
                 latency = (f'{statistics.median(ms):6.1f} {percentile(ms, 0.95):6.1f} {max(ms):6.1f} '
                            f'{len(ms):>4}')
                 if lat['missed']:
-                    latency += f' ({lat["missed"]} unseen)'
+                    latency += f' ({lat["missed"]} never seen)'
             else:
                 latency = f'{"-":>6} {"-":>6} {"-":>6} {"-":>4}'
             shown = r.get('shown')
@@ -761,6 +767,10 @@ def report(results, args, pty):
     one_read = max(max(figures['reads']) for figures in pty.values())
     print(f'  one read returns at most {one_read} bytes: a read a 50 ms tick drains at most '
           f'{one_read} x 20 = {one_read * 20 / 1000:.1f} KB/s')
+    held = [figures['held'] for figures in pty.values()]
+    print(f'  reading a tick until the pty is empty takes what it holds, {min(held)}-{max(held)} bytes: '
+          f'{min(held) * 20 / 1000:.0f}-{max(held) * 20 / 1000:.0f} KB/s at 20 ticks/s, plus what the writer '
+          'adds while the reads go on')
     for scene in args.scenarios:
         r = results.get((scene, 'Lorvane'), {})
         if r.get('drained') and r.get('blocked', 0) > 0.5:

@@ -102,19 +102,17 @@ def main():
     window_end = window_start + args.seconds
     sent = 0
     blocked = 0.0
-    written_at_start = None
-    in_window = False
+    written_at_start = None  # set when the window opens
 
     def clipped(a, b):  # the part of [a, b] inside the window
         return max(0.0, min(b, window_end) - max(a, window_start))
 
     while True:
         t = now()
-        if not in_window and t >= window_start and written_at_start is None:
+        if written_at_start is None and t >= window_start:
             written_at_start = sent
-            in_window = True
             print(f'start {t:.7f}', flush=True)
-        if in_window and t >= window_end:
+        if written_at_start is not None and t >= window_end:
             print(f'end {t:.7f} {sent - written_at_start} {blocked:.6f}', flush=True)
             break
         due = int(args.rate * (t - start)) - sent

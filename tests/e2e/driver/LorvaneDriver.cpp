@@ -269,8 +269,8 @@ double Seconds(const LARGE_INTEGER& counter) {
   return static_cast<double>(counter.QuadPart) / frequency;
 }
 
-// Only the length crosses the process boundary, one message a poll, so the watched program does
-// almost no work for it however long its text has grown (the benchmark measures what it costs).
+// Only the length crosses the process boundary, so a poll costs the watched program the same however
+// long its text has grown; what a poll every millisecond adds up to, the stream benchmark prints.
 int WatchLength(HWND control, double seconds, int intervalMs) {
   LARGE_INTEGER start{};
   ::QueryPerformanceCounter(&start);

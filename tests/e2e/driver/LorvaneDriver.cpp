@@ -13,6 +13,10 @@
 //                                                       until the view has COUNT lines or more,
 //                                                       watching without a pause, and prints the
 //                                                       count and the largest rise seen at once
+//   lorvane-driver linecount FSyn                       prints the view's line count and text length
+//   lorvane-driver watch-length CONTROL SECONDS MS      asks for the text length every MS ms for SECONDS;
+//                                                       prints "TIME LENGTH" at the start and at every
+//                                                       change, then "polls N"
 //   lorvane-driver state                                prints every control's state as JSON
 //   lorvane-driver find-box TITLE SECONDS               waits for a message box, prints its text
 //   lorvane-driver close-box TITLE                      presses OK in that message box
@@ -27,8 +31,10 @@
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
 //   lorvane-driver --desktop NAME COMMAND ...           the same on a Wine virtual desktop
 //
-// Texts are printed as UTF-8; TEXT arguments are taken as UTF-8. Exit code 0 on success, 1 when a
-// wait runs out or a window is missing, 2 on a usage error.
+// Texts are printed as UTF-8; TEXT arguments are taken as UTF-8. TIME is QueryPerformanceCounter in
+// seconds, which Wine takes from the host's CLOCK_MONOTONIC_RAW, so Linux programs can set their own
+// readings beside it. Exit code 0 on success, 1 when a wait runs out or a window is missing, 2 on a
+// usage error.
 #include <windows.h>
 // commctrl.h and shellapi.h need the types of windows.h.
 #include <commctrl.h>
@@ -261,6 +267,40 @@ std::u16string BoxText(HWND box) {
   return text != nullptr ? WindowText(text) : std::u16string();
 }
 
+double Seconds(const LARGE_INTEGER& counter) {
+  static const double frequency = [] {
+    LARGE_INTEGER f{};
+    ::QueryPerformanceFrequency(&f);
+    return static_cast<double>(f.QuadPart);
+  }();
+  return static_cast<double>(counter.QuadPart) / frequency;
+}
+
+// Only the length crosses the process boundary, so a poll costs the watched program the same however
+// long its text has grown; what a poll every millisecond adds up to, the stream benchmark prints.
+int WatchLength(HWND control, double seconds, int intervalMs) {
+  LARGE_INTEGER start{};
+  ::QueryPerformanceCounter(&start);
+  const double end = Seconds(start) + seconds;
+  LRESULT last = -1;
+  long long polls = 0;
+  for (;;) {
+    const LRESULT length = ::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+    LARGE_INTEGER now{};
+    ::QueryPerformanceCounter(&now);
+    ++polls;
+    if (length != last) {
+      std::printf("%.7f %lld\n", Seconds(now), static_cast<long long>(length));
+      std::fflush(stdout);
+      last = length;
+    }
+    if (Seconds(now) >= end) break;
+    ::Sleep(static_cast<DWORD>(intervalMs));
+  }
+  std::printf("polls %lld\n", polls);
+  return 0;
+}
+
 int Usage() {
   std::fputs("usage: lorvane-driver COMMAND [ARGS...]; see the source's head\n", stderr);
   return 2;
@@ -463,6 +503,20 @@ int main() {
     }
     PrintLine(FromUtf8((std::to_string(count) + " " + std::to_string(largestRise)).c_str()));
     return count >= wanted ? 0 : 1;
+  }
+  if (command == "linecount") {
+    HWND control = ControlOrFail(main, arg(2));
+    if (control == nullptr) return 1;
+    std::printf("%lld %lld\n", static_cast<long long>(::SendMessageW(control, EM_GETLINECOUNT, 0, 0)),
+                static_cast<long long>(::SendMessageW(control, WM_GETTEXTLENGTH, 0, 0)));
+    return 0;
+  }
+  if (command == "watch-length") {
+    HWND control = ControlOrFail(main, arg(2));
+    if (control == nullptr) return 1;
+    const int intervalMs = std::atoi(arg(4));
+    if (intervalMs < 0) return Usage();
+    return WatchLength(control, std::atof(arg(3)), intervalMs);
   }
   if (command == "gettext" || command == "wait-text" || command == "wait-no-text" ||
       command == "wait-equals") {

@@ -351,6 +351,7 @@ void TextView::Flush() {
   if (dirtyFrom >= 0) observer_->LinesChanged(dirtyFrom);
   if (caret) observer_->CaretMoved();
   if (appearance) observer_->AppearanceChanged();
+  if (dirtyFrom >= 0 || caret || appearance) observer_->ChangesEnded();
 }
 
 }  // namespace lorvane

@@ -48,6 +48,9 @@ class TextViewObserver {
   virtual void CaretMoved() = 0;
   // Font or right-edge marker changed.
   virtual void AppearanceChanged() = 0;
+  // After the notices of one change, or of one batch: the moment to bring the window up to date
+  // once for all of them.
+  virtual void ChangesEnded() = 0;
 };
 
 class TextView {

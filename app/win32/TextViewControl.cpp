@@ -20,7 +20,6 @@ namespace {
 
 // Blank pixels before the first column, so the caret and the first letter do not touch the edge.
 constexpr int kTextMargin = 2;
-constexpr UINT kSyncScrollBarsMessage = WM_APP + 1;
 
 // The scroll bar codes that step; the two bars share their values (SB_LINEUP is SB_LINELEFT).
 constexpr std::pair<int, ScrollCommand> kScrollCommands[] = {
@@ -77,12 +76,16 @@ TextViewControl::~TextViewControl() {
 }
 
 LRESULT TextViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  const LRESULT result = Dispatch(message, wParam, lParam);
+  // The bars are set once for everything the message changed.
+  if (scrollBarsStale_) UpdateScrollBars();
+  return result;
+}
+
+LRESULT TextViewControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
       OnPaint();
-      return 0;
-    case kSyncScrollBarsMessage:
-      UpdateScrollBars();
       return 0;
     case WM_ERASEBKGND:
       return 1;  // painting covers every pixel from the back buffer
@@ -176,6 +179,10 @@ void TextViewControl::CaretMoved() {
   PlaceSystemCaret();
 }
 
+void TextViewControl::ChangesEnded() {
+  if (scrollBarsStale_) UpdateScrollBars();
+}
+
 void TextViewControl::AppearanceChanged() {
   font_ = CellFont(model_.Font());
   UpdateScrollBars();
@@ -214,6 +221,7 @@ TextPos TextViewControl::PosFromPoint(POINT point) const {
 }
 
 void TextViewControl::InvalidateRows(int firstLine) {
+  painter_.LinesChanged(firstLine);
   if (!window_) return;
   const int row = std::max(0, firstLine - origin_.topLine);
   if (row * font_.LineHeight() >= clientHeight_) return;
@@ -222,6 +230,7 @@ void TextViewControl::InvalidateRows(int firstLine) {
 }
 
 void TextViewControl::InvalidateAll() {
+  painter_.AllChanged();
   if (window_) ::InvalidateRect(window_.Get(), nullptr, FALSE);
 }
 
@@ -230,7 +239,7 @@ void TextViewControl::InvalidateAll() {
 void TextViewControl::UpdateScrollBars() {
   if (!window_ || updatingScrollBars_) return;
   updatingScrollBars_ = true;
-  scrollSyncPosted_ = false;
+  scrollBarsStale_ = false;
   const ViewOrigin oldOrigin = origin_;
   const SIZE oldClient{clientWidth_, clientHeight_};
   const bool caretShown = TextCursor::Showing(origin_, Extent(), ModelCaret()) == origin_;
@@ -258,10 +267,8 @@ void TextViewControl::UpdateScrollBars() {
 }
 
 void TextViewControl::RequestScrollBarSync() {
-  // One update of the bars for everything a tick changes (lines, then caret and scroll position).
-  if (scrollSyncPosted_ || !window_) return;
-  scrollSyncPosted_ = true;
-  ::PostMessageW(window_.Get(), kSyncScrollBarsMessage, 0, 0);
+  // Done at the end of the message or of the model's notices: once for a whole tick's changes.
+  scrollBarsStale_ = true;
 }
 
 void TextViewControl::OnSize() {
@@ -312,25 +319,10 @@ void TextViewControl::OnMouseWheel(int delta) {
 void TextViewControl::SetTopLine(int line) {
   line = std::clamp(line, 0, MaxTopLine());
   if (line == origin_.topLine) return;
-  const int rows = line - origin_.topLine;
-  if (std::abs(rows) < VisibleRows()) {
-    // Rows still on screen move by a blit and only the uncovered ones are painted: following a
-    // growing log costs its new rows a tick. Rows waiting to be painted move with the blit, and
-    // are painted once, where they land.
-    const int dy = -rows * font_.LineHeight();
-    UniqueRegion waiting(::CreateRectRgn(0, 0, 0, 0));
-    const bool anyWaiting = ::GetUpdateRgn(window_.Get(), waiting.Get(), FALSE) > NULLREGION;
-    if (anyWaiting) ::ValidateRgn(window_.Get(), waiting.Get());
-    origin_.topLine = line;
-    ::ScrollWindowEx(window_.Get(), 0, dy, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
-    if (anyWaiting) {
-      ::OffsetRgn(waiting.Get(), 0, dy);
-      ::InvalidateRgn(window_.Get(), waiting.Get(), FALSE);
-    }
-  } else {
-    origin_.topLine = line;
-    InvalidateAll();
-  }
+  // The painter moves the rows still in sight inside its buffer and draws the new ones; the
+  // window takes the whole view in one blit.
+  origin_.topLine = line;
+  if (window_) ::InvalidateRect(window_.Get(), nullptr, FALSE);
   RequestScrollBarSync();
   PlaceSystemCaret();
 }

@@ -36,6 +36,7 @@ class TextViewControl final : public TextViewObserver {
   void LinesChanged(int firstLine) override;
   void CaretMoved() override;
   void AppearanceChanged() override;
+  void ChangesEnded() override;
 
  private:
   enum class Axis { Vertical, Horizontal };
@@ -45,6 +46,7 @@ class TextViewControl final : public TextViewObserver {
   // Handlers that allocate (painting, copying, reading the text, double clicks) fall back on doing
   // nothing when memory runs out; anything else that escapes stops at the window procedure.
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  LRESULT Dispatch(UINT message, WPARAM wParam, LPARAM lParam);
 
   void OnPaint();
   void OnSize();
@@ -97,7 +99,7 @@ class TextViewControl final : public TextViewObserver {
   bool movingCaret_ = false;
   MouseDrag drag_;
   bool updatingScrollBars_ = false;
-  bool scrollSyncPosted_ = false;
+  bool scrollBarsStale_ = false;
   ScrollBar verticalBar_{SB_VERT};
   ScrollBar horizontalBar_{SB_HORZ};
   int wheelRemainder_ = 0;

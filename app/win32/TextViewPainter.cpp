@@ -2,6 +2,7 @@
 #include "TextViewPainter.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "SelectedObject.h"
 #include "WideText.h"
@@ -17,41 +18,78 @@ COLORREF ToColorRef(ColorValue value) {
 
 }  // namespace
 
-void TextViewPainter::Paint(HDC dc, const RECT& area, const Scene& scene) {
+void TextViewPainter::Prepare(HDC dc, const Scene& scene) {
   const int width = std::max(1, static_cast<int>(scene.client.cx));
   const int height = std::max(1, static_cast<int>(scene.client.cy));
-  if (!backDc_ || backSize_.cx < width || backSize_.cy < height) {
-    backBitmap_.Reset();
-    backDc_.Reset(::CreateCompatibleDC(dc));
+  if (!backDc_ || backSize_.cx != width || backSize_.cy != height) {
+    backDc_.Reset();
     backBitmap_.Reset(::CreateCompatibleBitmap(dc, width, height));
+    backDc_.Reset(::CreateCompatibleDC(dc));
+    ::SelectObject(backDc_.Get(), backBitmap_.Get());
     backSize_ = {width, height};
+    selectedFont_ = nullptr;
   }
-  HDC back = backDc_.Get();
-  SelectedObject bitmap(back, backBitmap_.Get());
-  SelectedObject font(back, scene.font);
-  ::SetBkColor(back, ::GetSysColor(COLOR_WINDOW));
-  ::ExtTextOutW(back, 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr);
+  if (selectedFont_ != scene.font) {
+    ::SelectObject(backDc_.Get(), scene.font);
+    selectedFont_ = scene.font;
+    allDirty_ = true;
+  }
+}
 
+void TextViewPainter::Paint(HDC dc, const RECT& area, const Scene& scene) {
+  Prepare(dc, scene);
   const int lineHeight = scene.cell.lineHeight;
-  const int firstRow = std::max(0L, area.top / lineHeight);
-  const int lastRow = std::max(0L, (area.bottom - 1) / lineHeight);
-  const int count = scene.text.LineCount();
-  for (int row = firstRow; row <= lastRow && scene.origin.topLine + row < count; ++row) {
-    DrawLine(back, scene, scene.origin.topLine + row, row * lineHeight, width);
-  }
+  const int rows = (backSize_.cy + lineHeight - 1) / lineHeight;  // the last one may show in part
+  rowsToDraw_.assign(static_cast<std::size_t>(rows),
+                     allDirty_ || scene.origin.leftCol != drawnOrigin_.leftCol);
 
-  const int edge = scene.text.RightEdge();
-  if (edge > 0) {
-    const int x = scene.cell.ColumnX(edge, scene.origin.leftCol);
-    if (x >= area.left && x < area.right) {
-      UniquePen pen(::CreatePen(PS_SOLID, 1, ToColorRef(scene.text.RightEdgeColor())));
-      SelectedObject selectedPen(back, pen.Get());
-      ::MoveToEx(back, x, area.top, nullptr);
-      ::LineTo(back, x, area.bottom);
+  const int shift = scene.origin.topLine - drawnOrigin_.topLine;
+  if (shift != 0 && std::abs(shift) < rows) {
+    // The rows still in sight move inside the buffer; the rows they leave are drawn afresh.
+    const int dy = shift * lineHeight;
+    if (shift > 0) {
+      ::BitBlt(backDc_.Get(), 0, 0, backSize_.cx, backSize_.cy - dy, backDc_.Get(), 0, dy, SRCCOPY);
+    } else {
+      ::BitBlt(backDc_.Get(), 0, -dy, backSize_.cx, backSize_.cy + dy, backDc_.Get(), 0, 0, SRCCOPY);
     }
+    const int firstUncovered = shift > 0 ? std::max(0, rows - shift - 1) : 0;
+    const int endUncovered = shift > 0 ? rows : -shift;
+    for (int row = firstUncovered; row < endUncovered; ++row) rowsToDraw_[static_cast<std::size_t>(row)] = 1;
+  } else if (shift != 0) {
+    rowsToDraw_.assign(rowsToDraw_.size(), 1);
   }
-  ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, back, area.left, area.top,
-           SRCCOPY);
+  for (int row = std::max(0, dirtyFrom_ - scene.origin.topLine); row < rows; ++row) {
+    rowsToDraw_[static_cast<std::size_t>(row)] = 1;
+  }
+  UniquePen edgePen;
+  if (scene.text.RightEdge() > 0)
+    edgePen.Reset(::CreatePen(PS_SOLID, 1, ToColorRef(scene.text.RightEdgeColor())));
+  for (int row = 0; row < rows; ++row) {
+    if (rowsToDraw_[static_cast<std::size_t>(row)]) DrawRow(scene, row, edgePen.Get());
+  }
+  drawnOrigin_ = scene.origin;
+  allDirty_ = false;
+  dirtyFrom_ = INT_MAX;
+
+  ::BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, backDc_.Get(), area.left,
+           area.top, SRCCOPY);
+}
+
+void TextViewPainter::DrawRow(const Scene& scene, int row, HPEN edgePen) {
+  HDC back = backDc_.Get();
+  const int lineHeight = scene.cell.lineHeight;
+  const RECT box{0, row * lineHeight, backSize_.cx, (row + 1) * lineHeight};
+  ::SetBkColor(back, ::GetSysColor(COLOR_WINDOW));
+  ::ExtTextOutW(back, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
+  const int line = scene.origin.topLine + row;
+  if (line < scene.text.LineCount()) DrawLine(back, scene, line, box.top, backSize_.cx);
+
+  if (edgePen != nullptr) {
+    const int x = scene.cell.ColumnX(scene.text.RightEdge(), scene.origin.leftCol);
+    SelectedObject selectedPen(back, edgePen);
+    ::MoveToEx(back, x, box.top, nullptr);
+    ::LineTo(back, x, box.bottom);
+  }
 }
 
 void TextViewPainter::DrawLine(HDC dc, const Scene& scene, int line, int y, int width) {

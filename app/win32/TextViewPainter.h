@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <climits>
 #include <vector>
 
 #include "TextCursor.h"
@@ -11,8 +12,11 @@
 
 namespace lorvane::win32 {
 
-// Draws into a back buffer and copies the painted area to the window in one blit, so rows do not
-// flicker; only the rows the area touches are drawn, whatever the length of the text.
+// Keeps the whole view drawn in a back buffer and copies what the window asks for from there. A
+// change draws only the rows it touches, and a scroll moves the rows still in sight inside the
+// buffer: following a growing log draws its new rows once, whatever the length of the text, and
+// costs the window one blit and no scroll of its own (which under Wine takes a dozen round trips
+// to its server).
 class TextViewPainter {
  public:
   // What the view shows at the moment of painting.
@@ -27,14 +31,31 @@ class TextViewPainter {
     TextPos caret;
   };
 
+  // The rows that show `firstLine` and the lines after it are to be drawn again.
+  void LinesChanged(int firstLine) { dirtyFrom_ = std::min(dirtyFrom_, firstLine); }
+  // Every row is to be drawn again: the selection, the font or the columns shown changed.
+  void AllChanged() { allDirty_ = true; }
+
+  // Brings the back buffer up to the scene and copies `area` of it to the window.
   void Paint(HDC dc, const RECT& area, const Scene& scene);
 
  private:
+  void Prepare(HDC dc, const Scene& scene);
+  void DrawRow(const Scene& scene, int row, HPEN edgePen);
   void DrawLine(HDC dc, const Scene& scene, int line, int y, int width);
 
-  UniqueMemoryDc backDc_;
+  // The bitmap and the font stay selected into the buffer's DC, which goes first.
   UniqueBitmap backBitmap_;
+  UniqueMemoryDc backDc_;
   SIZE backSize_{0, 0};
+  HFONT selectedFont_ = nullptr;
+
+  // What the buffer shows: the origin it was drawn for, and what has changed since.
+  ViewOrigin drawnOrigin_;
+  bool allDirty_ = true;
+  int dirtyFrom_ = INT_MAX;
+  std::vector<char> rowsToDraw_;
+
   // Every character's advance is the cell's width: ExtTextOutW then places them on the grid the
   // caret and the hit test use, whatever the font does with them.
   std::vector<int> advances_;

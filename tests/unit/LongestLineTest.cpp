@@ -22,6 +22,7 @@ struct Follower : TextViewObserver {
   void LinesChanged(int firstLine) override { kept = longest.Update(text, firstLine); }
   void CaretMoved() override {}
   void AppearanceChanged() override {}
+  void ChangesEnded() override {}
   const TextView& text;
   LongestLine longest;
   int kept = -1;

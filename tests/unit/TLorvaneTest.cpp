@@ -50,6 +50,7 @@ struct Notices : TextViewObserver {
   void LinesChanged(int) override { ++count; }
   void CaretMoved() override { ++count; }
   void AppearanceChanged() override { ++count; }
+  void ChangesEnded() override {}
 };
 
 class TLorvaneTest : public ::testing::Test {

@@ -23,6 +23,7 @@ struct Recorder : TextViewObserver {
   void LinesChanged(int firstLine) override { notices.push_back("lines " + std::to_string(firstLine)); }
   void CaretMoved() override { notices.push_back("caret"); }
   void AppearanceChanged() override { notices.push_back("appearance"); }
+  void ChangesEnded() override { notices.push_back("end"); }
 };
 
 TEST(TextViewTest, SetTextSplitsAtEveryKindOfLineBreak) {
@@ -121,7 +122,7 @@ TEST(TextViewTest, CaretNoticeOnlyWhenThePositionChanges) {
   view.SetCaretXY({1, 1});
   EXPECT_TRUE(recorder.notices.empty()) << "a restored caret must not scroll the view";
   view.SetCaretXY({3, 2});
-  EXPECT_EQ(recorder.notices, std::vector<std::string>{"caret"});
+  EXPECT_EQ(recorder.notices, (std::vector<std::string>{"caret", "end"}));
   EXPECT_EQ(view.CaretXY(), (CaretPos{3, 2}));
 }
 
@@ -140,7 +141,7 @@ TEST(TextViewTest, BatchSendsOneNoticeWithTheFirstChangedLineAtTheOutermostEnd) 
   view.EndUpdate();
   EXPECT_TRUE(recorder.notices.empty());
   view.EndUpdate();
-  EXPECT_EQ(recorder.notices, (std::vector<std::string>{"lines 1", "caret", "appearance"}));
+  EXPECT_EQ(recorder.notices, (std::vector<std::string>{"lines 1", "caret", "appearance", "end"}));
   EXPECT_EQ(view.Text(), u"a\r\nyz");
   EXPECT_EQ(view.RightEdge(), 9);
   EXPECT_EQ(view.RightEdgeColor(), kClSilver);

@@ -67,6 +67,7 @@ TextViewControl::TextViewControl(HWND parent, int id, TextView& model)
   model_.SetObserver(this);
   LinesChanged(0);
   CaretMoved();
+  ApplyPending();
 }
 
 TextViewControl::~TextViewControl() {
@@ -77,8 +78,7 @@ TextViewControl::~TextViewControl() {
 
 LRESULT TextViewControl::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   const LRESULT result = Dispatch(message, wParam, lParam);
-  // The bars are set once for everything the message changed.
-  if (scrollBarsStale_) UpdateScrollBars();
+  ApplyPending();
   return result;
 }
 
@@ -180,14 +180,34 @@ void TextViewControl::CaretMoved() {
 }
 
 void TextViewControl::ChangesEnded() {
-  if (scrollBarsStale_) UpdateScrollBars();
+  ApplyPending();
+}
+
+void TextViewControl::ApplyPending() {
+  // Once for everything a message or a batch of the model's notices changed: each of these is a
+  // round trip to the window system (to Wine's server), and a tick changes lines, the caret and the
+  // scroll position together.
+  if (!window_) return;
+  if (pending_.scrollBars) UpdateScrollBars();
+  if (pending_.wholeView) {
+    ::InvalidateRect(window_.Get(), nullptr, FALSE);
+  } else if (pending_.fromRow) {
+    RECT rect{0, *pending_.fromRow * font_.LineHeight(), clientWidth_, clientHeight_};
+    ::InvalidateRect(window_.Get(), &rect, FALSE);
+  }
+  pending_.wholeView = false;
+  pending_.fromRow.reset();
+  if (pending_.caret) {
+    pending_.caret = false;
+    PutSystemCaret();
+  }
 }
 
 void TextViewControl::AppearanceChanged() {
   font_ = CellFont(model_.Font());
   UpdateScrollBars();
   InvalidateAll();
-  if (::GetFocus() == window_.Get()) {
+  if (hasFocus_) {
     OnKillFocus();
     OnSetFocus();
   }
@@ -222,16 +242,14 @@ TextPos TextViewControl::PosFromPoint(POINT point) const {
 
 void TextViewControl::InvalidateRows(int firstLine) {
   painter_.LinesChanged(firstLine);
-  if (!window_) return;
   const int row = std::max(0, firstLine - origin_.topLine);
-  if (row * font_.LineHeight() >= clientHeight_) return;
-  RECT rect{0, row * font_.LineHeight(), clientWidth_, clientHeight_};
-  ::InvalidateRect(window_.Get(), &rect, FALSE);
+  if (row * font_.LineHeight() >= clientHeight_) return;  // out of sight
+  pending_.fromRow = std::min(row, pending_.fromRow.value_or(row));
 }
 
 void TextViewControl::InvalidateAll() {
   painter_.AllChanged();
-  if (window_) ::InvalidateRect(window_.Get(), nullptr, FALSE);
+  pending_.wholeView = true;
 }
 
 // ---- scrolling
@@ -239,7 +257,7 @@ void TextViewControl::InvalidateAll() {
 void TextViewControl::UpdateScrollBars() {
   if (!window_ || updatingScrollBars_) return;
   updatingScrollBars_ = true;
-  scrollBarsStale_ = false;
+  pending_.scrollBars = false;
   const ViewOrigin oldOrigin = origin_;
   const SIZE oldClient{clientWidth_, clientHeight_};
   const bool caretShown = TextCursor::Showing(origin_, Extent(), ModelCaret()) == origin_;
@@ -267,8 +285,7 @@ void TextViewControl::UpdateScrollBars() {
 }
 
 void TextViewControl::RequestScrollBarSync() {
-  // Done at the end of the message or of the model's notices: once for a whole tick's changes.
-  scrollBarsStale_ = true;
+  pending_.scrollBars = true;
 }
 
 void TextViewControl::OnSize() {
@@ -322,7 +339,7 @@ void TextViewControl::SetTopLine(int line) {
   // The painter moves the rows still in sight inside its buffer and draws the new ones; the
   // window takes the whole view in one blit.
   origin_.topLine = line;
-  if (window_) ::InvalidateRect(window_.Get(), nullptr, FALSE);
+  pending_.wholeView = true;
   RequestScrollBarSync();
   PlaceSystemCaret();
 }
@@ -343,7 +360,11 @@ void TextViewControl::ScrollToCaret() {
 }
 
 void TextViewControl::PlaceSystemCaret() {
-  if (!window_ || ::GetFocus() != window_.Get()) return;
+  pending_.caret = true;
+}
+
+void TextViewControl::PutSystemCaret() {
+  if (!hasFocus_) return;
   const TextPos caret = ModelCaret();
   const POINT at{Cell().ColumnX(caret.col, origin_.leftCol),
                  (caret.line - origin_.topLine) * font_.LineHeight()};
@@ -461,13 +482,15 @@ bool TextViewControl::OnKeyDown(WPARAM key) {
 }
 
 void TextViewControl::OnSetFocus() {
+  hasFocus_ = true;
   ::CreateCaret(window_.Get(), nullptr, 2, font_.LineHeight());
   caretPlaced_ = false;
-  PlaceSystemCaret();
+  PutSystemCaret();
   ::ShowCaret(window_.Get());
 }
 
 void TextViewControl::OnKillFocus() {
+  hasFocus_ = false;
   ::DestroyCaret();
 }
 

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 #include "CellFont.h"
 #include "LongestLine.h"
 #include "MouseDrag.h"
@@ -67,7 +69,11 @@ class TextViewControl final : public TextViewObserver {
   void SetTopLine(int line);
   void SetLeftCol(int col);
   void ScrollToCaret();
+  // The caret is placed, the window invalidated and the bars set once a message or a batch of
+  // notices is done; these ask for it.
   void PlaceSystemCaret();
+  void PutSystemCaret();
+  void ApplyPending();
 
   // Moves the model's caret; without `extend` the selection collapses onto it.
   void MoveCaret(TextPos pos, bool extend);
@@ -99,7 +105,13 @@ class TextViewControl final : public TextViewObserver {
   bool movingCaret_ = false;
   MouseDrag drag_;
   bool updatingScrollBars_ = false;
-  bool scrollBarsStale_ = false;
+  struct Pending {
+    bool scrollBars = false;
+    bool caret = false;
+    bool wholeView = false;
+    std::optional<int> fromRow;  // rows from this one down, when not the whole view
+  } pending_;
+  bool hasFocus_ = false;
   ScrollBar verticalBar_{SB_VERT};
   ScrollBar horizontalBar_{SB_HORZ};
   int wheelRemainder_ = 0;

@@ -154,10 +154,15 @@ void TextView::StartNewLine(Break kind) {
   block->lines.back() = static_cast<std::uint16_t>(block->lines.back() | kind);
   // Every line starts below kBlockChars in its block, so its start fits the 14 bits it has.
   if (block->Size() >= kBlockChars) {
-    // A closed block only changes again if the text is cut back into it, so it gives back
-    // what its last line did not use.
-    if (block->narrow.capacity() > block->narrow.size() + 64) block->narrow.shrink_to_fit();
-    if (block->wideText.capacity() > block->wideText.size() + 64) block->wideText.shrink_to_fit();
+    // A closed block only changes again if the text is cut back into it, so it gives back what
+    // a long last line made it grow by. The few bytes of its reserve that the last line did not
+    // use stay: giving them back copies the block into a fresh buffer, and a heap that does not
+    // reuse the old one for the next block's reserve (Windows' does not) grows by a block each
+    // time.
+    if (block->narrow.capacity() > block->narrow.size() + block->narrow.size() / 8)
+      block->narrow.shrink_to_fit();
+    if (block->wideText.capacity() > block->wideText.size() + block->wideText.size() / 8)
+      block->wideText.shrink_to_fit();
     block->lines.shrink_to_fit();
     block->upper.shrink_to_fit();
     blocks_.emplace_back();

@@ -94,6 +94,10 @@ LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       if (textView_) ::SetFocus(textView_->Handle());
       return 0;
+    case WM_SYSCOLORCHANGE:
+      // Only top-level windows hear of it; the text view keeps the colours it paints with.
+      if (textView_) ::SendMessageW(textView_->Handle(), message, wParam, lParam);
+      return ::DefWindowProcW(window_.Get(), message, wParam, lParam);
     default:
       return ::DefWindowProcW(window_.Get(), message, wParam, lParam);
   }

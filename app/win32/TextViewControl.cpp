@@ -116,6 +116,7 @@ LRESULT TextViewControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_TIMER:
       if (wParam == MouseDrag::kTimerId) OnDragTimer();
+      if (wParam == BlinkingCaret::kTimerId) caret_.OnTimer();
       return 0;
     case WM_KEYDOWN:
       if (OnKeyDown(wParam)) return 0;
@@ -140,6 +141,10 @@ LRESULT TextViewControl::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
     // The edit control's queries that cost nothing here, for accessibility tools and test drivers.
     case EM_GETFIRSTVISIBLELINE:
       return origin_.topLine;
+    case WM_SYSCOLORCHANGE:
+      painter_.ColorsChanged();
+      InvalidateAll();
+      return 0;
     case WM_NCLBUTTONDOWN:
       // The user takes hold of a bar: it must know the true range before its thumb is dragged.
       verticalBar_.Flush(window_.Get());
@@ -170,11 +175,14 @@ void TextViewControl::LinesChanged(int firstLine) {
 }
 
 void TextViewControl::CaretMoved() {
+  const TextPos caret = ModelCaret();
   if (!movingCaret_) {
-    const TextPos caret = ModelCaret();
-    if (anchor_ != caret) InvalidateAll();  // a selection vanishes: the program moved the caret
+    // The program moved the caret: a selection there was vanishes, and only then do the rows
+    // need drawing again.
+    if (anchor_ != caretSeen_) InvalidateAll();
     anchor_ = caret;
   }
+  caretSeen_ = caret;
   ScrollToCaret();
   PlaceSystemCaret();
 }
@@ -364,15 +372,10 @@ void TextViewControl::PlaceSystemCaret() {
 }
 
 void TextViewControl::PutSystemCaret() {
-  if (!hasFocus_) return;
   const TextPos caret = ModelCaret();
-  const POINT at{Cell().ColumnX(caret.col, origin_.leftCol),
-                 (caret.line - origin_.topLine) * font_.LineHeight()};
-  // Moving the caret hides and shows it, a round of drawing each: only a move that shows goes out.
-  if (caretPlaced_ && at.x == caretAt_.x && at.y == caretAt_.y) return;
-  ::SetCaretPos(at.x, at.y);
-  caretAt_ = at;
-  caretPlaced_ = true;
+  caret_.MoveTo(
+      {Cell().ColumnX(caret.col, origin_.leftCol), (caret.line - origin_.topLine) * font_.LineHeight()},
+      font_.LineHeight());
 }
 
 // ---- painting
@@ -386,6 +389,7 @@ void TextViewControl::OnPaint() {
   } catch (const std::bad_alloc&) {
     // A line could not be widened for drawing: the area keeps its old pixels until the next change.
   }
+  caret_.Draw(paint.Dc(), paint.Area());
 }
 
 // ---- caret and selection
@@ -483,15 +487,13 @@ bool TextViewControl::OnKeyDown(WPARAM key) {
 
 void TextViewControl::OnSetFocus() {
   hasFocus_ = true;
-  ::CreateCaret(window_.Get(), nullptr, 2, font_.LineHeight());
-  caretPlaced_ = false;
   PutSystemCaret();
-  ::ShowCaret(window_.Get());
+  caret_.FocusGained(window_.Get(), font_.LineHeight());
 }
 
 void TextViewControl::OnKillFocus() {
   hasFocus_ = false;
-  ::DestroyCaret();
+  caret_.FocusLost();
 }
 
 LRESULT TextViewControl::OnGetText(WPARAM capacity, wchar_t* buffer) const {

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "BlinkingCaret.h"
 #include "CellFont.h"
 #include "LongestLine.h"
 #include "MouseDrag.h"
@@ -102,6 +103,7 @@ class TextViewControl final : public TextViewObserver {
 
   ViewOrigin origin_;
   TextPos anchor_;
+  TextPos caretSeen_;  // the model's caret as last heard of
   bool movingCaret_ = false;
   MouseDrag drag_;
   bool updatingScrollBars_ = false;
@@ -115,9 +117,7 @@ class TextViewControl final : public TextViewObserver {
   ScrollBar verticalBar_{SB_VERT};
   ScrollBar horizontalBar_{SB_HORZ};
   int wheelRemainder_ = 0;
-  // Where the system caret was last put, while this window has the focus.
-  bool caretPlaced_ = false;
-  POINT caretAt_{};
+  BlinkingCaret caret_;
   LongestLine longestLine_;
 };
 

@@ -9,14 +9,16 @@
 
 namespace lorvane::win32 {
 
-namespace {
-
-COLORREF ToColorRef(ColorValue value) {
-  if ((value & 0xFF000000u) == 0xFF000000u) return ::GetSysColor(static_cast<int>(value & 0xFFu));
-  return static_cast<COLORREF>(value & 0x00FFFFFFu);
+COLORREF TextViewPainter::SysColor(int index) {
+  const auto slot = static_cast<std::size_t>(index) % sysColors_.size();
+  if (sysColors_[slot] == kUnread) sysColors_[slot] = ::GetSysColor(index);
+  return sysColors_[slot];
 }
 
-}  // namespace
+COLORREF TextViewPainter::ToColorRef(ColorValue value) {
+  if ((value & 0xFF000000u) == 0xFF000000u) return SysColor(static_cast<int>(value & 0xFFu));
+  return static_cast<COLORREF>(value & 0x00FFFFFFu);
+}
 
 void TextViewPainter::Prepare(HDC dc, const Scene& scene) {
   const int width = std::max(1, static_cast<int>(scene.client.cx));
@@ -79,7 +81,7 @@ void TextViewPainter::DrawRow(const Scene& scene, int row, HPEN edgePen) {
   HDC back = backDc_.Get();
   const int lineHeight = scene.cell.lineHeight;
   const RECT box{0, row * lineHeight, backSize_.cx, (row + 1) * lineHeight};
-  ::SetBkColor(back, ::GetSysColor(COLOR_WINDOW));
+  ::SetBkColor(back, SysColor(COLOR_WINDOW));
   ::ExtTextOutW(back, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
   const int line = scene.origin.topLine + row;
   if (line < scene.text.LineCount()) DrawLine(back, scene, line, box.top, backSize_.cx);
@@ -112,8 +114,8 @@ void TextViewPainter::DrawLine(HDC dc, const Scene& scene, int line, int y, int 
     if (begin >= end) return;
     const int x = cell.ColumnX(begin, leftCol);
     RECT box{x, y, x + (end - begin) * cell.charWidth, y + cell.lineHeight};
-    ::SetTextColor(dc, highlighted ? ::GetSysColor(COLOR_HIGHLIGHTTEXT) : textColor);
-    ::SetBkColor(dc, highlighted ? ::GetSysColor(COLOR_HIGHLIGHT) : ::GetSysColor(COLOR_WINDOW));
+    ::SetTextColor(dc, highlighted ? SysColor(COLOR_HIGHLIGHTTEXT) : textColor);
+    ::SetBkColor(dc, highlighted ? SysColor(COLOR_HIGHLIGHT) : SysColor(COLOR_WINDOW));
     ::ExtTextOutW(dc, x, y, ETO_OPAQUE | ETO_CLIPPED, &box, Wide(text.substr(begin)).data(),
                   static_cast<UINT>(end - begin), advances_.data());
   };
@@ -125,7 +127,7 @@ void TextViewPainter::DrawLine(HDC dc, const Scene& scene, int line, int y, int 
       // The selected line break shows as one highlighted cell after the text.
       const int x = cell.ColumnX(length, leftCol);
       RECT box{x, y, x + cell.charWidth, y + cell.lineHeight};
-      ::SetBkColor(dc, ::GetSysColor(COLOR_HIGHLIGHT));
+      ::SetBkColor(dc, SysColor(COLOR_HIGHLIGHT));
       ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &box, nullptr, 0, nullptr);
     }
   } else {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <array>
 #include <climits>
 #include <vector>
 
@@ -35,6 +36,11 @@ class TextViewPainter {
   void LinesChanged(int firstLine) { dirtyFrom_ = std::min(dirtyFrom_, firstLine); }
   // Every row is to be drawn again: the selection, the font or the columns shown changed.
   void AllChanged() { allDirty_ = true; }
+  // The system's colours changed: they are read again at the next paint.
+  void ColorsChanged() {
+    sysColors_.fill(kUnread);
+    allDirty_ = true;
+  }
 
   // Brings the back buffer up to the scene and copies `area` of it to the window.
   void Paint(HDC dc, const RECT& area, const Scene& scene);
@@ -43,6 +49,10 @@ class TextViewPainter {
   void Prepare(HDC dc, const Scene& scene);
   void DrawRow(const Scene& scene, int row, HPEN edgePen);
   void DrawLine(HDC dc, const Scene& scene, int line, int y, int width);
+  // System colours are read once: under a visual theme every read is a few round trips to Wine's
+  // server, and a paint needs several a row.
+  COLORREF SysColor(int index);
+  COLORREF ToColorRef(ColorValue value);
 
   // The bitmap and the font stay selected into the buffer's DC, which goes first.
   UniqueBitmap backBitmap_;
@@ -59,6 +69,14 @@ class TextViewPainter {
   // Every character's advance is the cell's width: ExtTextOutW then places them on the grid the
   // caret and the hit test use, whatever the font does with them.
   std::vector<int> advances_;
+
+  static constexpr COLORREF kUnread = 0xFFFFFFFF;
+  std::array<COLORREF, 64> sysColors_ = MakeUnread();
+  static constexpr std::array<COLORREF, 64> MakeUnread() {
+    std::array<COLORREF, 64> colors{};
+    colors.fill(kUnread);
+    return colors;
+  }
 };
 
 }  // namespace lorvane::win32

@@ -41,10 +41,12 @@ namespace {
 constexpr std::size_t kTickBytes = 60 * 1024;  // 1.2 MB/s at 50 ms a tick
 constexpr std::size_t kSampleTicks = 1000;
 
-// A port that always holds the next 60 KB of a long stream.
+// A port that holds the next 60 KB of a long stream at each tick: the tick's reads take them and
+// then find the port empty.
 class StreamCommApi : public CommApi {
  public:
   explicit StreamCommApi(const std::string& pattern) : pattern_(pattern) {}
+  void NextTick() { available_ = kTickBytes; }
   CommHandle CreateFile(const std::u16string&) override { return 1; }
   bool SetCommState(CommHandle, const Dcb&) override { return true; }
   bool EscapeCommFunction(CommHandle, std::uint32_t) override { return true; }
@@ -52,7 +54,8 @@ class StreamCommApi : public CommApi {
   bool SetupComm(CommHandle, std::uint32_t, std::uint32_t) override { return true; }
   bool PurgeComm(CommHandle, std::uint32_t) override { return true; }
   bool ReadFile(CommHandle, void* buffer, std::uint32_t size, std::uint32_t& read) override {
-    read = static_cast<std::uint32_t>(std::min<std::size_t>(size, kTickBytes));
+    read = static_cast<std::uint32_t>(std::min<std::size_t>(size, available_));
+    available_ -= read;
     auto* out = static_cast<char*>(buffer);
     for (std::uint32_t done = 0; done < read;) {
       const std::size_t n = std::min<std::size_t>(read - done, pattern_.size() - at_);
@@ -72,6 +75,7 @@ class StreamCommApi : public CommApi {
  private:
   const std::string& pattern_;
   std::size_t at_ = 0;
+  std::size_t available_ = 0;
 };
 
 class NoPorts : public PortSource {
@@ -186,6 +190,7 @@ struct Monitor {
   // Runs one read-timer tick; notes its CPU and wall time.
   void Tick(std::vector<double>* cpuMs, std::vector<double>* wallMs) {
     const double cpu0 = ThreadCpuMs();
+    comm.NextTick();
     const auto wall0 = std::chrono::steady_clock::now();
     form.TimerTick(TimerId::ReadTimer);
     const double wall =

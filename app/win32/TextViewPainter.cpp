@@ -30,6 +30,7 @@ void TextViewPainter::Prepare(HDC dc, const Scene& scene) {
     ::SelectObject(backDc_.Get(), backBitmap_.Get());
     backSize_ = {width, height};
     selectedFont_ = nullptr;
+    allDirty_ = true;  // a fresh buffer holds nothing yet
   }
   if (selectedFont_ != scene.font) {
     ::SelectObject(backDc_.Get(), scene.font);

@@ -23,9 +23,11 @@ class BlinkingCaret {
     window_ = window;
     height_ = height;
     focused_ = true;
+    // Read once: under Wine the setting is a few round trips to its server each time.
+    blinkMilliseconds_ = ::GetCaretBlinkTime();
     ::CreateCaret(window_, nullptr, kWidth, height_);  // never shown: the system's copy of the place
     ::SetCaretPos(at_.x, at_.y);
-    Restart();
+    Restart(Rect());
   }
   void FocusLost() {
     if (!focused_) return;
@@ -38,12 +40,16 @@ class BlinkingCaret {
   // The top left of the caret's cell, in client coordinates, and the cell's height.
   void MoveTo(POINT at, int height) {
     if (at.x == at_.x && at.y == at_.y && height == height_) return;
-    if (focused_) Invalidate();
+    const RECT old = Rect();
+    const bool shown = focused_ && on_;
     at_ = at;
     height_ = height;
     if (!focused_) return;
     ::SetCaretPos(at_.x, at_.y);
-    Restart();  // a caret that moves shows at once, as the system's does
+    // One invalidation for both places: where the caret was drawn and where it goes.
+    RECT both = Rect();
+    if (shown) ::UnionRect(&both, &both, &old);
+    Restart(both);  // a caret that moves shows at once, as the system's does
   }
 
   void OnTimer() {
@@ -66,12 +72,11 @@ class BlinkingCaret {
     const RECT caret = Rect();
     ::InvalidateRect(window_, &caret, FALSE);
   }
-  void Restart() {
+  void Restart(const RECT& area) {
     on_ = true;
-    Invalidate();
-    const UINT blink = ::GetCaretBlinkTime();
-    if (blink != INFINITE && blink != 0) {
-      ::SetTimer(window_, kTimerId, blink, nullptr);
+    ::InvalidateRect(window_, &area, FALSE);
+    if (blinkMilliseconds_ != INFINITE && blinkMilliseconds_ != 0) {
+      ::SetTimer(window_, kTimerId, blinkMilliseconds_, nullptr);
     } else {
       ::KillTimer(window_, kTimerId);
     }
@@ -82,6 +87,7 @@ class BlinkingCaret {
   int height_ = 0;
   bool focused_ = false;
   bool on_ = false;
+  UINT blinkMilliseconds_ = 0;
 };
 
 }  // namespace lorvane::win32

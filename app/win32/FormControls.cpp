@@ -137,19 +137,29 @@ void FormControls::SetEnabled(ControlId id, bool enabled) {
   }
 }
 
+void FormControls::Refresh(ControlId id) {
+  if (id == ControlId::cbAutoScroll) {
+    checked_[id] = ::SendMessageW(windows_[id], BM_GETCHECK, 0, 0) == BST_CHECKED;
+  } else if (IsList(id)) {
+    itemIndex_[id] = static_cast<int>(::SendMessageW(windows_[id], CB_GETCURSEL, 0, 0));
+  }
+}
+
 void FormControls::SetChecked(ControlId id, bool checked) {
-  if (id == ControlId::cbAutoScroll)
-    ::SendMessageW(windows_[id], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  if (id != ControlId::cbAutoScroll) return;
+  ::SendMessageW(windows_[id], BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+  checked_[id] = checked;
 }
 
 bool FormControls::Checked(ControlId id) const {
-  return id == ControlId::cbAutoScroll && ::SendMessageW(windows_[id], BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return checked_[id];
 }
 
 void FormControls::SetItems(ControlId id, const std::vector<std::u16string>& items) {
   if (!IsList(id)) return;
   HWND list = windows_[id];
   ::SendMessageW(list, CB_RESETCONTENT, 0, 0);
+  itemIndex_[id] = -1;
   for (const std::u16string& item : items)
     ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WidePtr(item)));
 }
@@ -171,11 +181,13 @@ std::vector<std::u16string> FormControls::Items(ControlId id) const {
 }
 
 void FormControls::SetItemIndex(ControlId id, int index) {
-  if (IsList(id)) ::SendMessageW(windows_[id], CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  if (!IsList(id)) return;
+  ::SendMessageW(windows_[id], CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+  Refresh(id);  // an index past the items selects nothing
 }
 
 int FormControls::ItemIndex(ControlId id) const {
-  return IsList(id) ? static_cast<int>(::SendMessageW(windows_[id], CB_GETCURSEL, 0, 0)) : -1;
+  return IsList(id) ? itemIndex_[id] : -1;
 }
 
 void FormControls::SetText(ControlId id, std::u16string_view text) {

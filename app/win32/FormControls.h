@@ -39,6 +39,10 @@ class FormControls {
   bool Visible(ControlId id) const { return shown_[id]; }
   void SetEnabled(ControlId id, bool enabled);
   bool Enabled(ControlId id) const { return enabled_[id]; }
+  // A list's selection and the check box's state are read once when they change (the window
+  // passes the notices on here) and kept: the receive loop asks for them on every tick, and
+  // under Wine a themed control's answer costs several round trips to its server.
+  void Refresh(ControlId id);
   void SetChecked(ControlId id, bool checked);
   bool Checked(ControlId id) const;
   void SetItems(ControlId id, const std::vector<std::u16string>& items);
@@ -57,6 +61,8 @@ class FormControls {
   EnumArray<ControlId, HWND> windows_;
   EnumArray<ControlId, bool> shown_;
   EnumArray<ControlId, bool> enabled_;
+  EnumArray<ControlId, bool> checked_;
+  EnumArray<ControlId, int> itemIndex_;
 };
 
 }  // namespace lorvane::win32

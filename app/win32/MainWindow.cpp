@@ -168,6 +168,8 @@ void MainWindow::OnCommand(int command, int code) {
   if (!IsControlCommand(command)) return;
   const auto control = static_cast<ControlId>(command - kControlIdBase);
   const bool list = FormControls::IsList(control);
+  if ((list && code == CBN_SELCHANGE) || (control == ControlId::cbAutoScroll && code == BN_CLICKED))
+    controls_.Refresh(control);
   if ((list && code == CBN_SELCHANGE) || (control == ControlId::eData && code == EN_CHANGE)) {
     Forward([&] { presenter_->ControlChanged(control); });
   } else if (list && code == CBN_DROPDOWN) {

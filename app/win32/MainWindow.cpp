@@ -168,7 +168,9 @@ void MainWindow::OnCommand(int command, int code) {
   if (!IsControlCommand(command)) return;
   const auto control = static_cast<ControlId>(command - kControlIdBase);
   const bool list = FormControls::IsList(control);
-  if ((list && code == CBN_SELCHANGE) || (control == ControlId::cbAutoScroll && code == BN_CLICKED))
+  // A list that closes may put back the selection it had before it dropped down.
+  if ((list && (code == CBN_SELCHANGE || code == CBN_CLOSEUP)) ||
+      (control == ControlId::cbAutoScroll && code == BN_CLICKED))
     controls_.Refresh(control);
   if ((list && code == CBN_SELCHANGE) || (control == ControlId::eData && code == EN_CHANGE)) {
     Forward([&] { presenter_->ControlChanged(control); });

@@ -157,8 +157,8 @@ void TextView::StartNewLine(Break kind) {
     // A closed block only changes again if the text is cut back into it, so it gives back what
     // a long last line made it grow by. The few bytes of its reserve that the last line did not
     // use stay: giving them back copies the block into a fresh buffer, and a heap that does not
-    // reuse the old one for the next block's reserve (Windows' does not) grows by a block each
-    // time.
+    // reuse the old one for the next block's reserve grows by a block each time (Windows' heap
+    // under Wine, measured: 9 bytes per received byte of hex instead of 5).
     if (block->narrow.capacity() > block->narrow.size() + block->narrow.size() / 8)
       block->narrow.shrink_to_fit();
     if (block->wideText.capacity() > block->wideText.size() + block->wideText.size() / 8)

@@ -29,6 +29,7 @@ class BlinkingCaret {
     ::SetCaretPos(at_.x, at_.y);
     Restart(Rect());
   }
+  bool Focused() const { return focused_; }
   void FocusLost() {
     if (!focused_) return;
     Invalidate();

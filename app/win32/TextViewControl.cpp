@@ -171,7 +171,7 @@ void TextViewControl::LinesChanged(int firstLine) {
   SetTopLine(origin_.topLine);
   SetLeftCol(origin_.leftCol);
   RequestScrollBarSync();
-  PlaceSystemCaret();
+  RequestCaretPlacement();
 }
 
 void TextViewControl::CaretMoved() {
@@ -184,7 +184,7 @@ void TextViewControl::CaretMoved() {
   }
   caretSeen_ = caret;
   ScrollToCaret();
-  PlaceSystemCaret();
+  RequestCaretPlacement();
 }
 
 void TextViewControl::ChangesEnded() {
@@ -207,7 +207,7 @@ void TextViewControl::ApplyPending() {
   pending_.fromRow.reset();
   if (pending_.caret) {
     pending_.caret = false;
-    PutSystemCaret();
+    PlaceCaret();
   }
 }
 
@@ -215,7 +215,7 @@ void TextViewControl::AppearanceChanged() {
   font_ = CellFont(model_.Font());
   UpdateScrollBars();
   InvalidateAll();
-  if (hasFocus_) {
+  if (caret_.Focused()) {
     OnKillFocus();
     OnSetFocus();
   }
@@ -288,7 +288,7 @@ void TextViewControl::UpdateScrollBars() {
   if ((clientWidth_ != oldClient.cx || clientHeight_ != oldClient.cy) && caretShown) ScrollToCaret();
   if (origin_ != oldOrigin) {
     InvalidateAll();
-    PlaceSystemCaret();
+    RequestCaretPlacement();
   }
 }
 
@@ -299,7 +299,7 @@ void TextViewControl::RequestScrollBarSync() {
 void TextViewControl::OnSize() {
   UpdateScrollBars();
   InvalidateAll();
-  PlaceSystemCaret();
+  RequestCaretPlacement();
 }
 
 void TextViewControl::OnScroll(Axis axis, int code) {
@@ -349,7 +349,7 @@ void TextViewControl::SetTopLine(int line) {
   origin_.topLine = line;
   pending_.wholeView = true;
   RequestScrollBarSync();
-  PlaceSystemCaret();
+  RequestCaretPlacement();
 }
 
 void TextViewControl::SetLeftCol(int col) {
@@ -358,7 +358,7 @@ void TextViewControl::SetLeftCol(int col) {
   origin_.leftCol = col;
   InvalidateAll();
   RequestScrollBarSync();
-  PlaceSystemCaret();
+  RequestCaretPlacement();
 }
 
 void TextViewControl::ScrollToCaret() {
@@ -367,11 +367,11 @@ void TextViewControl::ScrollToCaret() {
   SetLeftCol(shown.leftCol);
 }
 
-void TextViewControl::PlaceSystemCaret() {
+void TextViewControl::RequestCaretPlacement() {
   pending_.caret = true;
 }
 
-void TextViewControl::PutSystemCaret() {
+void TextViewControl::PlaceCaret() {
   const TextPos caret = ModelCaret();
   caret_.MoveTo(
       {Cell().ColumnX(caret.col, origin_.leftCol), (caret.line - origin_.topLine) * font_.LineHeight()},
@@ -402,7 +402,7 @@ void TextViewControl::MoveCaret(TextPos pos, bool extend) {
   model_.SetCaretXY({pos.col + 1, pos.line + 1});
   movingCaret_ = false;
   ScrollToCaret();
-  PlaceSystemCaret();
+  RequestCaretPlacement();
   if (hadSelection || extend) {
     // Only the rows between the old and the new ends change their highlight, but a selection can
     // span many rows; the visible ones are cheap to repaint.
@@ -486,13 +486,11 @@ bool TextViewControl::OnKeyDown(WPARAM key) {
 }
 
 void TextViewControl::OnSetFocus() {
-  hasFocus_ = true;
-  PutSystemCaret();
+  PlaceCaret();
   caret_.FocusGained(window_.Get(), font_.LineHeight());
 }
 
 void TextViewControl::OnKillFocus() {
-  hasFocus_ = false;
   caret_.FocusLost();
 }
 

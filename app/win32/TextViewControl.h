@@ -72,8 +72,8 @@ class TextViewControl final : public TextViewObserver {
   void ScrollToCaret();
   // The caret is placed, the window invalidated and the bars set once a message or a batch of
   // notices is done; these ask for it.
-  void PlaceSystemCaret();
-  void PutSystemCaret();
+  void RequestCaretPlacement();
+  void PlaceCaret();
   void ApplyPending();
 
   // Moves the model's caret; without `extend` the selection collapses onto it.
@@ -113,7 +113,6 @@ class TextViewControl final : public TextViewObserver {
     bool wholeView = false;
     std::optional<int> fromRow;  // rows from this one down, when not the whole view
   } pending_;
-  bool hasFocus_ = false;
   ScrollBar verticalBar_{SB_VERT};
   ScrollBar horizontalBar_{SB_HORZ};
   int wheelRemainder_ = 0;

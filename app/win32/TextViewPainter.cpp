@@ -43,11 +43,11 @@ void TextViewPainter::Paint(HDC dc, const RECT& area, const Scene& scene) {
   Prepare(dc, scene);
   const int lineHeight = scene.cell.lineHeight;
   const int rows = (backSize_.cy + lineHeight - 1) / lineHeight;  // the last one may show in part
-  rowsToDraw_.assign(static_cast<std::size_t>(rows),
-                     allDirty_ || scene.origin.leftCol != drawnOrigin_.leftCol);
-
   const int shift = scene.origin.topLine - drawnOrigin_.topLine;
-  if (shift != 0 && std::abs(shift) < rows) {
+  const bool drawAll = allDirty_ || scene.origin.leftCol != drawnOrigin_.leftCol || std::abs(shift) >= rows;
+  rowsToDraw_.assign(static_cast<std::size_t>(rows), drawAll);
+
+  if (shift != 0 && !drawAll) {
     // The rows still in sight move inside the buffer; the rows they leave are drawn afresh.
     const int dy = shift * lineHeight;
     if (shift > 0) {
@@ -58,8 +58,6 @@ void TextViewPainter::Paint(HDC dc, const RECT& area, const Scene& scene) {
     const int firstUncovered = shift > 0 ? std::max(0, rows - shift - 1) : 0;
     const int endUncovered = shift > 0 ? rows : -shift;
     for (int row = firstUncovered; row < endUncovered; ++row) rowsToDraw_[static_cast<std::size_t>(row)] = 1;
-  } else if (shift != 0) {
-    rowsToDraw_.assign(rowsToDraw_.size(), 1);
   }
   for (int row = std::max(0, dirtyFrom_ - scene.origin.topLine); row < rows; ++row) {
     rowsToDraw_[static_cast<std::size_t>(row)] = 1;

@@ -25,12 +25,14 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "CodePages.h"
 #include "CommApi.h"
 #include "EnumArray.h"
+#include "MonitorDialogs.h"
 #include "MonitorView.h"
 #include "PortSource.h"
 #include "TLorvane.h"
@@ -86,6 +88,17 @@ class NoPorts : public PortSource {
   }
   void Close() override {}
   int Compare(std::u16string_view a, std::u16string_view b) override { return a.compare(b); }
+};
+
+// A window that never moves and whose dialogs are always cancelled.
+class NoDialogs : public MonitorDialogs {
+ public:
+  WindowBounds Bounds() const override { return {}; }
+  void SetBounds(const WindowBounds&) override {}
+  bool Maximized() const override { return false; }
+  void SetMaximized() override {}
+  std::optional<std::u16string> AskSaveFileName(std::u16string_view) override { return std::nullopt; }
+  std::optional<FontInfo> AskFont(const FontInfo&) override { return std::nullopt; }
 };
 
 // Control states and nothing else.
@@ -181,7 +194,8 @@ double Percentile(std::vector<double> samples, double q) {
 
 // One monitor window, connected, in the chosen mode, with a port that always has 60 KB.
 struct Monitor {
-  Monitor(int encoding, const std::string& stream) : comm(stream), form(view, comm, ports, *codePages) {
+  Monitor(int encoding, const std::string& stream)
+      : comm(stream), form(view, dialogs, comm, ports, *codePages) {
     form.FormCreate();
     view.SetItemIndex(ControlId::cbEncoding, encoding);
     form.ControlChanged(ControlId::cbEncoding);
@@ -203,6 +217,7 @@ struct Monitor {
   StreamCommApi comm;
   NoPorts ports;
   MinimalView view;
+  NoDialogs dialogs;
   std::unique_ptr<CodePages> codePages = CreateSystemCodePages();
   TLorvane form;
 };

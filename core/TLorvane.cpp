@@ -19,8 +19,10 @@ constexpr std::array<std::uint32_t, 12> kBaudRates = {300,   1200,  2400,  4800,
 
 }  // namespace
 
-TLorvane::TLorvane(MonitorView& view, CommApi& comm, PortSource& ports, CodePages& codePages)
+TLorvane::TLorvane(MonitorView& view, MonitorDialogs& dialogs, CommApi& comm, PortSource& ports,
+                   CodePages& codePages)
     : view_(view),
+      dialogs_(dialogs),
       comm_(comm),
       ports_(ports),
       codePages_(codePages),

@@ -11,6 +11,7 @@
 #include "EnumArray.h"
 #include "HexDump.h"
 #include "KeyEvent.h"
+#include "MonitorDialogs.h"
 #include "MonitorView.h"
 #include "PortSource.h"
 #include "ReceivedText.h"
@@ -40,7 +41,8 @@ inline constexpr std::uint32_t kReadChunk = 65536;
 // the window's event boundary.
 class TLorvane {
  public:
-  TLorvane(MonitorView& view, CommApi& comm, PortSource& ports, CodePages& codePages);
+  TLorvane(MonitorView& view, MonitorDialogs& dialogs, CommApi& comm, PortSource& ports,
+           CodePages& codePages);
   ~TLorvane();
   TLorvane(const TLorvane&) = delete;
   TLorvane& operator=(const TLorvane&) = delete;
@@ -124,6 +126,7 @@ class TLorvane {
   void SetActionChecked(ActionId id, bool checked);
 
   MonitorView& view_;
+  MonitorDialogs& dialogs_;
   CommApi& comm_;
   PortSource& ports_;
   CodePages& codePages_;

@@ -50,7 +50,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::Show(int showCommand) {
-  ::ShowWindow(window_.Get(), showCommand);
+  ::ShowWindow(window_.Get(), maximizeAtShow_ ? SW_SHOWMAXIMIZED : showCommand);
+  maximizeAtShow_ = false;
   ::UpdateWindow(window_.Get());
 }
 
@@ -111,7 +112,7 @@ void MainWindow::OnCreate() {
     menuBar_.Create(window_.Get());
     for (const ActionInfo& action : AllActions()) applied_[action.id] = {action.enabled, action.checked};
     controls_.Create(window_.Get(), instance_);
-    presenter_ = std::make_unique<TLorvane>(*this, *system_.comm, *system_.ports, *system_.codePages);
+    presenter_ = std::make_unique<TLorvane>(*this, *this, *system_.comm, *system_.ports, *system_.codePages);
   });
   if (!presenter_) return;
   Forward([&] { presenter_->FormCreate(); });
@@ -306,6 +307,45 @@ void MainWindow::BlockingWait(unsigned ms) {
 void MainWindow::OpenAddress(std::u16string_view address) {
   // The result is not examined: whether a browser opens or not, the program carries on as it was.
   ::ShellExecuteW(window_.Get(), L"open", WideString(address).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+// ---- MonitorDialogs
+
+WindowBounds MainWindow::Bounds() const {
+  // A minimised window's own rectangle is the icon's; the placement keeps the restored one.
+  RECT rect{};
+  if (::IsIconic(window_.Get())) {
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    ::GetWindowPlacement(window_.Get(), &placement);
+    rect = placement.rcNormalPosition;
+  } else {
+    ::GetWindowRect(window_.Get(), &rect);
+  }
+  return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void MainWindow::SetBounds(const WindowBounds& bounds) {
+  // WM_GETMINMAXINFO holds the size to the window's minimum, as for a resize by the user.
+  ::SetWindowPos(window_.Get(), nullptr, bounds.left, bounds.top, bounds.width, bounds.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bool MainWindow::Maximized() const {
+  return maximizeAtShow_ || ::IsZoomed(window_.Get());
+}
+
+void MainWindow::SetMaximized() {
+  maximizeAtShow_ = true;
+}
+
+// The dialogs arrive with their own classes; until then both are answered as cancelled.
+std::optional<std::u16string> MainWindow::AskSaveFileName(std::u16string_view) {
+  return std::nullopt;
+}
+
+std::optional<FontInfo> MainWindow::AskFont(const FontInfo&) {
+  return std::nullopt;
 }
 
 }  // namespace lorvane::win32

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "ErrorBoundary.h"
 #include "FormControls.h"
 #include "MenuBar.h"
+#include "MonitorDialogs.h"
 #include "MonitorView.h"
 #include "SystemServices.h"
 #include "TLorvane.h"
@@ -23,7 +25,7 @@ namespace lorvane::win32 {
 // Thin by design: every event goes to the presenter (TLorvane) through the error boundary, and the
 // presenter drives the controls back through the MonitorView operations. The window decides
 // nothing of the program's behaviour.
-class MainWindow final : public MonitorView {
+class MainWindow final : public MonitorView, public MonitorDialogs {
  public:
   static void RegisterWindowClass(HINSTANCE instance);
 
@@ -61,6 +63,14 @@ class MainWindow final : public MonitorView {
   void BlockingWait(unsigned ms) override;
   void OpenAddress(std::u16string_view address) override;
 
+  // MonitorDialogs
+  WindowBounds Bounds() const override;
+  void SetBounds(const WindowBounds& bounds) override;
+  bool Maximized() const override;
+  void SetMaximized() override;
+  std::optional<std::u16string> AskSaveFileName(std::u16string_view initialName) override;
+  std::optional<FontInfo> AskFont(const FontInfo& font) override;
+
  private:
   template <class Owner>
   friend LRESULT CALLBACK WindowProcThunk(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
@@ -96,6 +106,8 @@ class MainWindow final : public MonitorView {
   std::unique_ptr<TLorvane> presenter_;
   std::unique_ptr<TextViewControl> textView_;
   bool destroying_ = false;
+  // The stored state asks for a maximised window before it is first shown.
+  bool maximizeAtShow_ = false;
 };
 
 }  // namespace lorvane::win32

@@ -10,6 +10,7 @@
 #include "FakeCommApi.h"
 #include "ListPortSource.h"
 #include "LiteralReceiver.h"
+#include "RecordingDialogs.h"
 #include "RecordingView.h"
 #include "TLorvane.h"
 #include "Utf.h"
@@ -161,7 +162,8 @@ class Harness {
   FakeCommApi comm_;
   ListPortSource ports_;
   std::unique_ptr<CodePages> codePages_ = CreateSystemCodePages();
-  TLorvane form_{view_, comm_, ports_, *codePages_};
+  RecordingDialogs dialogs_;
+  TLorvane form_{view_, dialogs_, comm_, ports_, *codePages_};
   TextView literalView_;
   LiteralReceiver literal_{literalView_, *codePages_};
 };

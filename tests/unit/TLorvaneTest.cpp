@@ -13,6 +13,7 @@
 #include "FakeCommApi.h"
 #include "ListPortSource.h"
 #include "MainFormLayout.h"
+#include "RecordingDialogs.h"
 #include "RecordingView.h"
 #include "TLorvane.h"
 #include "Utf.h"
@@ -92,7 +93,8 @@ class TLorvaneTest : public ::testing::Test {
   FakeCommApi comm;
   ListPortSource ports;
   SwitchableCodePages codePages;
-  TLorvane form{view, comm, ports, codePages};
+  RecordingDialogs dialogs;
+  TLorvane form{view, dialogs, comm, ports, codePages};
 };
 
 TEST_F(TLorvaneTest, CreationShowsTheInitialWindow) {

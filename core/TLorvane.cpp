@@ -9,6 +9,7 @@
 #include "Error.h"
 #include "HookNames.h"
 #include "MainFormLayout.h"
+#include "SendText.h"
 
 namespace lorvane {
 
@@ -181,6 +182,9 @@ void TLorvane::ControlChanged(ControlId id) {
     case ControlId::cbPort:
       cbPortChange();
       break;
+    case ControlId::eData:
+      eDataChange();
+      break;
     default:  // the other controls have no change handler
       break;
   }
@@ -208,10 +212,10 @@ bool TLorvane::KeyFilter(const KeyEvent& key) {
     }
     return true;
   }
-  // Enter in the send box sends, and types nothing.
+  // Enter is taken before it becomes a character, so the box neither types nor beeps.
   if (key.kind == KeyEvent::Kind::Down && key.virtualKey == kVirtualKeyReturn &&
       key.target == ControlId::eData) {
-    ControlClicked(ControlId::bSend);
+    eDataKeyPress();
     return true;
   }
   return false;
@@ -376,8 +380,26 @@ void TLorvane::cbPortDropDown() {
   view_.SetItemIndex(ControlId::cbPort, found == items.end() ? -1 : static_cast<int>(found - items.begin()));
 }
 
-// Sending the send box's text comes with the encoders; the click already arrives here.
-void TLorvane::bSendClick() {}
+// ---- Sending ----
+
+void TLorvane::eDataChange() {
+  // Not tied to the connection: the button is ready as soon as there is something to send.
+  view_.SetEnabled(ControlId::bSend, !view_.Text(ControlId::eData).empty());
+}
+
+void TLorvane::eDataKeyPress() {
+  ControlClicked(ControlId::bSend);
+}
+
+void TLorvane::bSendClick() {
+  if (!FCOM->Connected()) return;
+  const std::u16string text = view_.Text(ControlId::eData);
+  if (text.empty()) return;
+  // One write for the text and its line ending, so that the board never sees one without the other.
+  const std::string bytes = SendBytes(text, view_.ItemIndex(ControlId::cbEncoding),
+                                      view_.ItemIndex(ControlId::cbPostfix), codePages_);
+  FCOM->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+}
 
 void TLorvane::UpdateHexRuler() {
   if (view_.ItemIndex(ControlId::cbEncoding) == kEncodingHex)
@@ -387,16 +409,7 @@ void TLorvane::UpdateHexRuler() {
 }
 
 std::uint32_t TLorvane::EncodingCodePage() {
-  switch (view_.ItemIndex(ControlId::cbEncoding)) {
-    case kEncodingUtf8:
-      return kCodePageUtf8;
-    case kEncodingAnsi:
-      return codePages_.AnsiCodePage();
-    case kEncodingOem866:
-      return kCodePageOem866;
-    default:
-      return codePages_.IsInstalled(kCodePageUsAscii) ? kCodePageUsAscii : kCodePageOem437;
-  }
+  return CodePageOfEncoding(view_.ItemIndex(ControlId::cbEncoding), codePages_);
 }
 
 std::u16string TLorvane::DecodeBytes(const std::uint8_t* data, std::size_t size) {

@@ -8,6 +8,7 @@
 
 #include "CodePages.h"
 #include "CommApi.h"
+#include "EncodingChoice.h"
 #include "EnumArray.h"
 #include "HexDump.h"
 #include "KeyEvent.h"
@@ -25,13 +26,6 @@ struct ActionState {
   bool enabled = true;
   bool checked = false;
 };
-
-// Indexes of the encoding list cbEncoding.
-inline constexpr int kEncodingAscii = 0;
-inline constexpr int kEncodingUtf8 = 1;
-inline constexpr int kEncodingAnsi = 2;
-inline constexpr int kEncodingOem866 = 3;
-inline constexpr int kEncodingHex = 4;
 
 // Bytes one tick of the read timer asks the port for.
 inline constexpr std::uint32_t kReadChunk = 65536;
@@ -74,6 +68,9 @@ class TLorvane {
   void HookUploadMessage(std::uintptr_t wParam, std::intptr_t lParam);
 
   const ActionState& Action(ActionId id) const { return actions_[id]; }
+  // Connect by itself after creation: the settings file's choice, with no control of its own.
+  bool AutoConnect() const { return FAutoConnect; }
+  void SetAutoConnect(bool on) { FAutoConnect = on; }
   TextView& Syn() { return FSyn; }
   TComPort* Com() { return FCOM.get(); }
 
@@ -105,6 +102,8 @@ class TLorvane {
   void cbDTRChange();
   void cbPortChange();
   void cbPortDropDown();
+  void eDataChange();
+  void eDataKeyPress();
   void bSendClick();
   void UpdateHexRuler();
   std::u16string DecodeBytes(const std::uint8_t* data, std::size_t size);

@@ -4,32 +4,12 @@
 #include <string>
 
 #include "CodePageVectors.h"
+#include "HexText.h"
 #include "PosixCodePages.h"
 #include "Utf.h"
 
 namespace lorvane {
 namespace {
-
-std::string Hex(std::string_view bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out;
-  for (unsigned char byte : bytes) {
-    out += kDigits[byte >> 4];
-    out += kDigits[byte & 15];
-    out += ' ';
-  }
-  return out;
-}
-
-std::string Hex(std::u16string_view text) {
-  std::string out;
-  char unit[8];
-  for (char16_t c : text) {
-    std::snprintf(unit, sizeof unit, "%04X ", static_cast<unsigned>(c));
-    out += unit;
-  }
-  return out;
-}
 
 class PosixCodePagesTest : public ::testing::Test {
  protected:

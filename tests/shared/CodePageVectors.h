@@ -97,6 +97,7 @@ inline constexpr EncodeCase kEncodeCases[] = {
     {866, u"Привет Ё№é«"sv,
      "\x8F\xE0\xA8\xA2\xA5\xE2 \xF0\xFC"
      "e<"sv},
+    {1251, u"Привет Ё€\U0001F600"sv, "\xCF\xF0\xE8\xE2\xE5\xF2 \xA8\x88??"sv},
     {1252, u"€\u0081Āé░П\U0001F600—"sv,
      "\x80\x81"
      "A\xE9\xA6???\x97"sv},

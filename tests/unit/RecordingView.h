@@ -1,6 +1,7 @@
 // A MonitorView without a window: keeps every control's state and records what was asked of it.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,8 @@ class RecordingView : public MonitorView {
   TextView* textView = nullptr;
   int closeRequests = 0;
   std::vector<unsigned> waits;
+  // Runs inside each blocking wait, as whatever happens to the board meanwhile.
+  std::function<void()> duringWait;
   std::vector<std::u16string> openedAddresses;
 
   Control& At(ControlId id) { return controls[id]; }
@@ -88,6 +91,7 @@ class RecordingView : public MonitorView {
   void BlockingWait(unsigned ms) override {
     log.push_back("BlockingWait " + std::to_string(ms));
     waits.push_back(ms);
+    if (duringWait) duringWait();
   }
   void OpenAddress(std::u16string_view address) override {
     log.push_back("OpenAddress");

@@ -15,6 +15,7 @@
 #include "MainFormLayout.h"
 #include "RecordingDialogs.h"
 #include "RecordingView.h"
+#include "SwitchableCodePages.h"
 #include "TLorvane.h"
 #include "Utf.h"
 #include "ViewLines.h"
@@ -23,28 +24,6 @@ namespace lorvane {
 namespace {
 
 using Lines = std::vector<std::u16string>;
-
-// The system's code pages, with 20127 reported missing on demand.
-class SwitchableCodePages : public CodePages {
- public:
-  using CodePages::Decode;
-  using CodePages::Encode;
-  bool has20127 = true;
-  void Decode(std::uint32_t codePage, const std::uint8_t* data, std::size_t size,
-              std::u16string& out) override {
-    system_->Decode(codePage, data, size, out);
-  }
-  void Encode(std::uint32_t codePage, std::u16string_view text, std::string& out) override {
-    system_->Encode(codePage, text, out);
-  }
-  bool IsInstalled(std::uint32_t codePage) override {
-    return (codePage != kCodePageUsAscii || has20127) && system_->IsInstalled(codePage);
-  }
-  std::uint32_t AnsiCodePage() override { return system_->AnsiCodePage(); }
-
- private:
-  std::unique_ptr<CodePages> system_ = CreateSystemCodePages();
-};
 
 struct Notices : TextViewObserver {
   int count = 0;
@@ -489,6 +468,143 @@ TEST_F(TLorvaneTest, UploadHookMessageDisconnectsOnceWithItsNote) {
   const int lines = form.Syn().LineCount();
   form.HookUploadMessage(513, 100);
   EXPECT_EQ(form.Syn().LineCount(), lines) << "a closed port adds no second note";
+}
+
+TEST_F(TLorvaneTest, SendButtonFollowsTheBoxTextWhateverTheConnection) {
+  EXPECT_FALSE(view.Enabled(ControlId::bSend));
+  for (bool connected : {false, true}) {
+    if (connected) Connect();
+    view.SetText(ControlId::eData, u"x");
+    form.ControlChanged(ControlId::eData);
+    EXPECT_TRUE(view.Enabled(ControlId::bSend));
+    view.SetText(ControlId::eData, u"");
+    form.ControlChanged(ControlId::eData);
+    EXPECT_FALSE(view.Enabled(ControlId::bSend));
+  }
+}
+
+TEST_F(TLorvaneTest, SendWritesTheTextAndLineEndingInOneWrite) {
+  view.SetText(ControlId::eData, u"Привет");
+  view.SetItemIndex(ControlId::cbPostfix, 3);
+  // Disconnected: neither the button nor Enter sends, and nothing is shown.
+  form.ControlClicked(ControlId::bSend);
+  EXPECT_TRUE(form.KeyFilter({KeyEvent::Kind::Down, kVirtualKeyReturn, ControlId::eData}));
+  EXPECT_EQ(CallCount("WriteFile 14"), 0);
+  EXPECT_EQ(form.Syn().LineCount(), 0);
+
+  Connect();
+  const int lines = form.Syn().LineCount();
+  form.ControlClicked(ControlId::bSend);
+  EXPECT_EQ(CallCount("WriteFile 14"), 1);
+  EXPECT_EQ(comm.written, "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82\n\r");
+  EXPECT_EQ(view.Text(ControlId::eData), u"Привет") << "the box keeps its text";
+  EXPECT_EQ(form.Syn().LineCount(), lines) << "nothing is echoed";
+
+  comm.written.clear();
+  SelectEncoding(kEncodingHex);
+  view.SetText(ControlId::eData, u"41  42 FFFFFFFF 100000000");
+  view.SetItemIndex(ControlId::cbPostfix, 0);
+  EXPECT_TRUE(form.KeyFilter({KeyEvent::Kind::Down, kVirtualKeyReturn, ControlId::eData}));
+  EXPECT_EQ(comm.written, "AB\xFF");
+
+  // An empty box sends nothing, not even the line ending.
+  comm.written.clear();
+  view.SetText(ControlId::eData, u"");
+  view.SetItemIndex(ControlId::cbPostfix, 1);
+  form.ControlClicked(ControlId::bSend);
+  EXPECT_EQ(comm.written, "");
+}
+
+TEST_F(TLorvaneTest, EveryFailedWriteLeavesItsHandlerAsAnError) {
+  Connect();
+  comm.Fail("WriteFile", 21);
+  view.SetText(ControlId::eData, u"A");
+  EXPECT_THROW(form.ControlClicked(ControlId::bSend), Error);
+  form.Execute(ActionId::aGame);
+  // Each release is its own error, so each shows its own box.
+  EXPECT_THROW(form.KeyFilter({KeyEvent::Kind::Up, 'A', std::nullopt}), Error);
+  EXPECT_THROW(form.KeyFilter({KeyEvent::Kind::Up, 'B', std::nullopt}), Error);
+  EXPECT_TRUE(form.KeyFilter({KeyEvent::Kind::Down, 'C', std::nullopt})) << "a press writes nothing";
+  EXPECT_TRUE(form.Com()->Connected());
+}
+
+TEST_F(TLorvaneTest, AutoConnectRetriesEverySecondUntilThePortOpens) {
+  RecordingView autoView;
+  TLorvane autoForm{autoView, dialogs, comm, ports, codePages};
+  autoForm.SetAutoConnect(true);
+  autoForm.FormCreate();
+  ASSERT_TRUE(autoView.TimerRunning(TimerId::ConnectTimer));
+  EXPECT_EQ(autoView.runningTimers[TimerId::ConnectTimer], 1000u);
+  EXPECT_FALSE(autoView.TimerRunning(TimerId::ReadTimer));
+
+  // Each failed attempt is an error of its own, and the timer goes on.
+  comm.Fail("CreateFile", kErrorFileNotFound);
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    EXPECT_THROW(autoForm.TimerTick(TimerId::ConnectTimer), Error);
+    EXPECT_TRUE(autoView.TimerRunning(TimerId::ConnectTimer));
+  }
+  comm.Succeed("CreateFile");
+  autoForm.TimerTick(TimerId::ConnectTimer);
+  EXPECT_FALSE(autoView.TimerRunning(TimerId::ConnectTimer));
+  EXPECT_TRUE(autoForm.Com()->Connected());
+  EXPECT_TRUE(autoView.TimerRunning(TimerId::ReadTimer));
+}
+
+TEST_F(TLorvaneTest, WithoutAutoConnectNoTimerStarts) {
+  EXPECT_FALSE(form.AutoConnect());
+  EXPECT_FALSE(view.TimerRunning(TimerId::ConnectTimer));
+}
+
+// The reset stops at the step that fails; the window keeps showing the connection throughout.
+TEST_F(TLorvaneTest, ResetStopsAtTheFailingStep) {
+  const struct {
+    const char* name;
+    const char* call;  // fails from the first reopening, or only from the wait on
+    bool duringWait;
+    bool open;  // whether the device is left open
+    std::uint32_t baud;
+    bool rts;
+    std::size_t waits;
+  } cases[] = {
+      {"the device cannot be opened at 1200 baud", "CreateFile", false, false, 1200, true, 0},
+      {"the 1200 baud opening cannot configure the device", "SetCommState", false, true, 1200, true, 0},
+      {"the device cannot be opened again", "CreateFile", true, false, 9600, false, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingView resetView;
+    FakeCommApi resetComm;
+    TLorvane resetForm{resetView, dialogs, resetComm, ports, codePages};
+    resetForm.FormCreate();
+    resetForm.Com()->SetRTS(false);
+    resetForm.Execute(ActionId::aConnect);
+    ASSERT_TRUE(resetForm.Com()->Connected());
+    if (c.duringWait)
+      resetView.duringWait = [&] { resetComm.Fail(c.call, kErrorFileNotFound); };
+    else
+      resetComm.Fail(c.call, kErrorFileNotFound);
+
+    EXPECT_THROW(resetForm.Execute(ActionId::aReset), Error);
+    EXPECT_EQ(resetForm.Com()->Connected(), c.open);
+    EXPECT_EQ(resetForm.Com()->BaudRate(), c.baud);
+    EXPECT_EQ(resetForm.Com()->RTS(), c.rts);
+    EXPECT_EQ(resetView.waits.size(), c.waits);
+    EXPECT_TRUE(resetView.TimerRunning(TimerId::ReadTimer));
+    EXPECT_TRUE(resetView.Visible(ControlId::DisconnectButton));
+    EXPECT_TRUE(resetForm.Action(ActionId::aReset).enabled);
+  }
+}
+
+// Once the port is gone, the next choice of a speed or a line combination is what the port
+// object opens with again.
+TEST_F(TLorvaneTest, AfterAFailedResetTheListsSetThePortAgain) {
+  Connect();
+  comm.Fail("CreateFile", kErrorFileNotFound);
+  EXPECT_THROW(form.Execute(ActionId::aReset), Error);
+  form.ControlChanged(ControlId::cbSpeed);
+  form.ControlChanged(ControlId::cbDTR);
+  EXPECT_EQ(form.Com()->BaudRate(), 9600u);
+  EXPECT_TRUE(form.Com()->RTS());
 }
 
 }  // namespace

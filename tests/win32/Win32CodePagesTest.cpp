@@ -1,27 +1,14 @@
 // The system converter behind the code page seam, against the conversion vectors every platform shares.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
-#include <type_traits>
 
 #include "CodePageVectors.h"
 #include "CodePages.h"
+#include "HexText.h"
 
 namespace lorvane {
 namespace {
-
-template <class Text>
-std::string Hex(const Text& text) {
-  std::string out;
-  char unit[8];
-  for (auto c : text) {
-    std::snprintf(unit, sizeof unit, "%0*X ", static_cast<int>(sizeof c * 2),
-                  static_cast<unsigned>(static_cast<std::make_unsigned_t<decltype(c)>>(c)));
-    out += unit;
-  }
-  return out;
-}
 
 class Win32CodePagesTest : public ::testing::Test {
  protected:

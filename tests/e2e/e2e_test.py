@@ -578,12 +578,200 @@ def scene_fast_stream(session):
         os.close(host)
 
 
+def board_received(session):
+    """Every byte the board has received so far."""
+    answer = session.board_command('received')
+    return bytes.fromhex(answer[2:].strip())
+
+
+def expect_received(session, expected, what):
+    check(wait_until(lambda: board_received(session) == expected, WAIT),
+          f'{what}: the board got {board_received(session)!r}, not {expected!r}')
+
+
+def focus_send_box(session):
+    session.xdotool('search', '--name', '^Lorvane 1.7$', 'windowfocus', '--sync')
+    x, y = session.window_origin()
+    session.xdotool('mousemove', x + 100, y + 16, 'click', '1')
+    check(wait_until(lambda: session.driver_ok('focus').strip() == 'eData', 10), 'the send box has the focus')
+
+
+def send_box_text(session):
+    return session.driver_ok('gettext', 'eData')
+
+
+def type_and_wait(session, text, expected_box):
+    """Types with real keys; once the box shows them, every key before them has been handled."""
+    session.xdotool('type', '--delay', '20', text)
+    check(wait_until(lambda: send_box_text(session) == expected_box, 15),
+          f'the send box shows {expected_box!r}, not {send_box_text(session)!r}')
+
+
+def scene_send(session):
+    """Typed lines and released keys reach the board as the choices say."""
+    session.start_lorvane()
+    session.board_command('echo off')
+    check(not session.state()['controls']['bSend']['enabled'], 'the send button starts disabled')
+    focus_send_box(session)
+
+    # Disconnected: Enter sends nothing and shows nothing, and the button follows the text alone.
+    type_and_wait(session, 'Hi', 'Hi')
+    check(session.state()['controls']['bSend']['enabled'], 'text in the box enables the button')
+    session.xdotool('key', 'Return')
+    type_and_wait(session, '!', 'Hi!')
+    check(session.driver('find-box', 'Lorvane', 0)[0] != 0, 'no box while disconnected')
+    check(session.view_text() == '', 'nothing is shown')
+    session.xdotool('key', 'BackSpace')
+    check(wait_until(lambda: send_box_text(session) == 'Hi', 10), 'the box is back to Hi')
+
+    session.driver_ok('command', 'aConnect')
+    check(wait_until(lambda: session.state()['controls']['DisconnectButton']['visible'], WAIT), 'connected')
+    expected = b''
+    # Enter with each line ending: NL & CR is LF then CR.
+    for postfix, ending in ((0, b''), (1, b'\n'), (2, b'\r'), (3, b'\n\r')):
+        session.driver_ok('select', 'cbPostfix', postfix)
+        check(wait_until(lambda: session.state()['controls']['cbPostfix']['index'] == postfix, 10),
+              f'line ending {postfix} chosen')
+        session.xdotool('key', 'Return')
+        expected += b'Hi' + ending
+        expect_received(session, expected, f'Enter with line ending {postfix}')
+    check(send_box_text(session) == 'Hi', 'the box keeps its text after sending')
+    check(session.view_text() == '', 'nothing sent is echoed into the view')
+    session.screenshot('sent')
+
+    # The text in each encoding, sent with the button.
+    session.driver_ok('select', 'cbPostfix', 0)
+    session.driver_ok('settext', 'eData', 'Привет')
+    for encoding, bytes_ in ((1, 'Привет'.encode('utf-8')), (3, 'Привет'.encode('cp866')), (0, b'??????')):
+        session.driver_ok('select', 'cbEncoding', encoding)
+        check(wait_until(lambda: session.state()['controls']['cbEncoding']['index'] == encoding, 10),
+              f'encoding {encoding} chosen')
+        session.driver_ok('click', 'bSend')
+        expected += bytes_
+        expect_received(session, expected, f'the button under encoding {encoding}')
+
+    # HEX: only the tokens that read, each as its lowest byte.
+    session.driver_ok('select', 'cbEncoding', 4)
+    session.driver_ok('select', 'cbPostfix', 1)
+    session.driver_ok('settext', 'eData', '')
+    focus_send_box(session)  # the clicks left the focus on the button
+    type_and_wait(session, '48 65 6C  6C 6F 1FF 0x41 G1', '48 65 6C  6C 6F 1FF 0x41 G1')
+    session.xdotool('key', 'Return')
+    expected += b'Hello\xff\n'
+    expect_received(session, expected, 'HEX tokens')
+
+    # Keyboard mode: every released key is one byte, its virtual-key code; the box sees nothing.
+    session.driver_ok('command', 'aGame')
+    check(wait_until(lambda: session.state()['actions']['aGame']['buttonChecked'], 10), 'keyboard mode is on')
+    box = send_box_text(session)
+    session.xdotool('key', 'a')
+    expected += b'A'
+    expect_received(session, expected, 'releasing A')
+    session.xdotool('keydown', 'shift', 'keydown', 'a', 'keyup', 'a', 'keyup', 'shift')
+    expected += b'A\x10'  # A, then the Shift key's own release
+    expect_received(session, expected, 'releasing Shift+A')
+    session.xdotool('key', 'Left')
+    expected += b'\x25'
+    expect_received(session, expected, 'releasing Left')
+    session.xdotool('key', 'Return')
+    expected += b'\x0d'
+    expect_received(session, expected, 'releasing Enter sends its code, not the box')
+    check(send_box_text(session) == box, f'the box keeps {box!r}: {send_box_text(session)!r}')
+    # Alt combinations and F10 still reach the menu.
+    session.xdotool('key', 'F10')
+    check(wait_until(lambda: session.driver_ok('menu-depth').strip() == '1', 15), 'F10 opens the menu bar')
+    session.xdotool('key', 'Escape')
+    check(wait_until(lambda: session.driver_ok('menu-depth').strip() == '0', 15), 'Escape leaves it')
+    expected += b'\x1b'  # the Escape's release comes back to the window, which is in keyboard mode
+    expect_received(session, expected, 'the Escape release')
+    session.screenshot('keyboard-mode')
+
+    # Keyboard mode on but disconnected: the keyboard types as usual.
+    session.driver_ok('command', 'aDisconnect')
+    check(wait_until(lambda: session.state()['controls']['ConnectButton']['visible'], WAIT), 'disconnected')
+    focus_send_box(session)
+    session.xdotool('key', 'End')
+    type_and_wait(session, 'q', box + 'q')
+    check(board_received(session) == expected, 'nothing more reached the board')
+
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+    check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
+
+
+class SpeedWatch:
+    """Samples the speed that the program sets on its end of the pty, and keeps each change."""
+
+    def __init__(self, path):
+        self.fd = os.open(path, os.O_RDONLY | os.O_NOCTTY | os.O_NONBLOCK)
+        self.speeds = []
+        self.running = True
+        self.thread = threading.Thread(target=self.run, daemon=True)
+        self.thread.start()
+
+    def run(self):
+        import termios
+        while self.running:
+            speed = termios.tcgetattr(self.fd)[5]
+            if not self.speeds or self.speeds[-1] != speed:
+                self.speeds.append(speed)
+            time.sleep(0.005)
+
+    def stop(self):
+        self.running = False
+        self.thread.join()
+        os.close(self.fd)
+
+
+def scene_port_choice(session):
+    """A port that appears is listed when the list opens; the reset seen from the board's side."""
+    import termios
+    session.start_lorvane()
+    ports = session.state()['controls']['cbPort']['items']
+    check('COM1' in ports and 'COM42' not in ports, f'the ports at start: {ports}')
+
+    # A port appears while the program runs: opening the list lists it, and the choice stays COM1.
+    subprocess.run(['wine', 'reg', 'add', r'HKLM\HARDWARE\DEVICEMAP\SERIALCOMM', '/v', 'Lorvane42', '/d', 'COM42',
+                    '/f'], env=dict(session.env, WINEPREFIX=session.env['LORVANE_WINEPREFIX']), check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    box = session.state()['controls']['cbPort']
+    session.xdotool('search', '--name', '^Lorvane 1.7$', 'windowfocus', '--sync')
+    session.xdotool('mousemove', box['left'] + 10, box['top'] + 8, 'click', '1')
+    check(wait_until(lambda: 'COM42' in session.state()['controls']['cbPort']['items'], 15),
+          f'the opened list shows the new port: {session.state()["controls"]["cbPort"]["items"]}')
+    session.screenshot('list-open')
+    session.xdotool('key', 'Escape')
+    check(session.state()['controls']['cbPort']['item'] == 'COM1', 'the current port stays selected')
+
+    # The reset: the port goes to 1200 baud for a moment, then back to the chosen speed.
+    session.driver_ok('command', 'aConnect')
+    check(wait_until(lambda: session.state()['controls']['DisconnectButton']['visible'], WAIT), 'connected')
+    watch = SpeedWatch(os.path.join(session.dir, 'host'))
+    try:
+        check(wait_until(lambda: watch.speeds[-1:] == [termios.B9600], 10), f'9600 baud at first: {watch.speeds}')
+        session.driver_ok('command', 'aReset')
+        check(wait_until(lambda: watch.speeds[-3:] == [termios.B9600, termios.B1200, termios.B9600], WAIT),
+              f'the speed went to 1200 baud and back: {watch.speeds}')
+    finally:
+        watch.stop()
+    state = session.state()
+    check(state['controls']['DisconnectButton']['visible'], 'the window stays connected through the reset')
+    session.board_command('line after the reset')
+    session.wait_view('after the reset')
+
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+    check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
+
+
 SCENES = {
     'initial_state': (scene_initial_state, 'COM1', True),
     'missing_port': (scene_missing_port, 'COM199', False),
     'receive': (scene_receive, 'COM1', True),
     'text_view': (scene_text_view, 'COM1', True),
     'fast_stream': (scene_fast_stream, 'COM1', False),
+    'send': (scene_send, 'COM1', True),
+    'port_choice': (scene_port_choice, 'COM1', True),
 }
 
 

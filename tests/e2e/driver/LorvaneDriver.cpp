@@ -6,6 +6,7 @@
 //   lorvane-driver select CONTROL INDEX                 selects a list item as the user would
 //   lorvane-driver click CONTROL                        clicks a button or check box
 //   lorvane-driver gettext CONTROL|FSyn                 prints a control's text
+//   lorvane-driver settext CONTROL TEXT                 sets an edit box's text (it reports the change)
 //   lorvane-driver wait-text CONTROL TEXT SECONDS       waits until the text contains TEXT
 //   lorvane-driver wait-no-text CONTROL TEXT SECONDS    waits until the text does not contain TEXT
 //   lorvane-driver wait-equals CONTROL TEXT SECONDS     waits until the text is exactly TEXT
@@ -17,7 +18,8 @@
 //   lorvane-driver watch-length CONTROL SECONDS MS      asks for the text length every MS ms for SECONDS;
 //                                                       prints "TIME LENGTH" at the start and at every
 //                                                       change, then "polls N"
-//   lorvane-driver state                                prints every control's state as JSON
+//   lorvane-driver state                                prints every control's state as JSON (with
+//                                                       each control's screen position)
 //   lorvane-driver find-box TITLE SECONDS               waits for a message box, prints its text
 //   lorvane-driver close-box TITLE                      presses OK in that message box
 //   lorvane-driver clipboard                            prints the clipboard's text
@@ -181,9 +183,13 @@ int State() {
     } else {
       HWND control = FindChild(main, ControlCommand(info.id));
       if (control == nullptr) continue;
+      RECT bounds{};
+      ::GetWindowRect(control, &bounds);
       entry = u"{\"visible\":" + Bool(OwnStyleVisible(control)) + u",\"showing\":" +
               Bool(::IsWindowVisible(control) != FALSE) + u",\"enabled\":" +
-              Bool(::IsWindowEnabled(control) != FALSE);
+              Bool(::IsWindowEnabled(control) != FALSE) + u",\"left\":" +
+              FromUtf8(std::to_string(bounds.left).c_str()) + u",\"top\":" +
+              FromUtf8(std::to_string(bounds.top).c_str());
       if (!info.items.empty() || info.id == ControlId::cbPort) {
         const auto index = ::SendMessageW(control, CB_GETCURSEL, 0, 0);
         entry += u",\"index\":" + FromUtf8(std::to_string(index).c_str()) + u",\"item\":" +
@@ -484,6 +490,13 @@ int main() {
     HWND button = ControlOrFail(main, arg(2));
     if (button == nullptr) return 1;
     ::PostMessageW(button, BM_CLICK, 0, 0);
+    return 0;
+  }
+  if (command == "settext") {
+    HWND edit = ControlOrFail(main, arg(2));
+    if (edit == nullptr) return 1;
+    const std::u16string text = FromUtf8(arg(3));
+    ::SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
     return 0;
   }
   if (command == "wait-line-count") {

@@ -532,7 +532,7 @@ TEST_F(TLorvaneTest, EveryFailedWriteLeavesItsHandlerAsAnError) {
 
 TEST_F(TLorvaneTest, AutoConnectRetriesEverySecondUntilThePortOpens) {
   RecordingView autoView;
-  TLorvane autoForm{autoView, dialogs, comm, ports, codePages};
+  TLorvane autoForm{autoView, dialogs, comm, ports, codePages, files};
   autoForm.SetAutoConnect(true);
   autoForm.FormCreate();
   ASSERT_TRUE(autoView.TimerRunning(TimerId::ConnectTimer));
@@ -576,7 +576,7 @@ TEST_F(TLorvaneTest, ResetStopsAtTheFailingStep) {
     SCOPED_TRACE(c.name);
     RecordingView resetView;
     FakeCommApi resetComm;
-    TLorvane resetForm{resetView, dialogs, resetComm, ports, codePages};
+    TLorvane resetForm{resetView, dialogs, resetComm, ports, codePages, files};
     resetForm.FormCreate();
     resetForm.Com()->SetRTS(false);
     resetForm.Execute(ActionId::aConnect);

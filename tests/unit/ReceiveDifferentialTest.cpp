@@ -8,6 +8,8 @@
 
 #include "CodePages.h"
 #include "FakeCommApi.h"
+#include "FakeLibraryLoader.h"
+#include "HookBinding.h"
 #include "ListPortSource.h"
 #include "LiteralReceiver.h"
 #include "RecordingDialogs.h"
@@ -163,7 +165,9 @@ class Harness {
   ListPortSource ports_;
   std::unique_ptr<CodePages> codePages_ = CreateSystemCodePages();
   RecordingDialogs dialogs_;
-  TLorvane form_{view_, dialogs_, comm_, ports_, *codePages_};
+  FakeLibraryLoader libraries_;
+  HookBinding hook_{libraries_};
+  TLorvane form_{view_, dialogs_, comm_, ports_, *codePages_, hook_};
   TextView literalView_;
   LiteralReceiver literal_{literalView_, *codePages_};
 };

@@ -11,6 +11,8 @@
 #include "Error.h"
 #include "ErrorMessage.h"
 #include "FakeCommApi.h"
+#include "FakeLibraryLoader.h"
+#include "HookBinding.h"
 #include "ListPortSource.h"
 #include "MainFormLayout.h"
 #include "RecordingDialogs.h"
@@ -94,7 +96,9 @@ class TLorvaneTest : public ::testing::Test {
   ListPortSource ports;
   SwitchableCodePages codePages;
   RecordingDialogs dialogs;
-  TLorvane form{view, dialogs, comm, ports, codePages};
+  FakeLibraryLoader libraries;
+  HookBinding hook{libraries};
+  TLorvane form{view, dialogs, comm, ports, codePages, hook};
 };
 
 TEST_F(TLorvaneTest, CreationShowsTheInitialWindow) {

@@ -15,8 +15,8 @@ enum Window : std::uintptr_t { kNone = 0, kFrame = 1, kChild = 2, kOtherFrame = 
 
 constexpr std::uintptr_t kMouseMove = 0x0200, kLeftUp = 0x0202, kLeftDouble = 0x0203, kRightDown = 0x0204,
                          kRightUp = 0x0205, kRightDouble = 0x0206, kMiddleDown = 0x0207, kMiddleUp = 0x0208,
-                         kMiddleDouble = 0x0209, kWheel = 0x020A, kXDown = 0x020B, kHWheel = 0x020E,
-                         kNcLeftDown = 0x00A1;
+                         kMiddleDouble = 0x0209, kWheel = 0x020A, kXDown = 0x020B, kXUp = 0x020C,
+                         kXDouble = 0x020D, kHWheel = 0x020E, kNcLeftDown = 0x00A1;
 constexpr int kNoRemove = 3;  // HC_NOREMOVE
 
 struct Lookups {
@@ -69,6 +69,8 @@ const ClickCase kCases[] = {
     {"the wheel", 0, kWheel, kFrame, kFrame, kInside, false, {0, 0}},
     {"the horizontal wheel", 0, kHWheel, kFrame, kFrame, kInside, false, {0, 0}},
     {"an extra button's press", 0, kXDown, kFrame, kFrame, kInside, false, {0, 0}},
+    {"an extra button's release", 0, kXUp, kFrame, kFrame, kInside, false, {0, 0}},
+    {"an extra button's double click", 0, kXDouble, kFrame, kFrame, kInside, false, {0, 0}},
     {"a left press on the frame's border", 0, kNcLeftDown, kFrame, kFrame, kInside, false, {0, 0}},
     {"a message only peeked at", kNoRemove, kLeftButtonDown, kFrame, kFrame, kInside, false, {0, 0}},
     {"a negative code", -1, kLeftButtonDown, kFrame, kFrame, kInside, false, {0, 0}},

@@ -43,17 +43,17 @@ def main():
     print(f"{path}: {os.path.getsize(path)} bytes")
     print(f"  imports: {' '.join(imports)} ({' '.join(functions)})")
     print(f"  exports: {' '.join(exports)}")
-    failed = False
+    problems = []
     if not imports or {name.lower() for name in imports} - IMPORTS:
-        print(f"  imports other than {' and '.join(sorted(IMPORTS))}")
-        failed = True
-    if set(exports) != EXPORTS or len(exports) != len(EXPORTS):
-        print(f"  exports are not exactly {' and '.join(sorted(EXPORTS))}")
-        failed = True
+        problems.append(f"imports other than {' and '.join(sorted(IMPORTS))}")
+    if sorted(exports) != sorted(EXPORTS):
+        problems.append(f"exports are not exactly {' and '.join(sorted(EXPORTS))}")
     if shared:
-        print(f"  shared sections: {' '.join(shared)}")
-        failed = True
-    return 1 if failed else 0
+        problems.append(f"shared sections: {' '.join(shared)}")
+    for problem in problems:
+        print(f"  {problem}")
+    return 1 if problems else 0
+
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -33,6 +33,8 @@
 #include "CommApi.h"
 #include "EnumArray.h"
 #include "FakeFiles.h"
+#include "HookBinding.h"
+#include "LibraryLoader.h"
 #include "MonitorDialogs.h"
 #include "MonitorView.h"
 #include "PortSource.h"
@@ -92,6 +94,15 @@ class NoPorts : public PortSource {
 };
 
 // A window that never moves and whose dialogs are always cancelled.
+// No hook library: the action is disabled and nothing is called.
+class NoLibraries : public LibraryLoader {
+ public:
+  std::uint32_t RegisterMessage(std::u16string_view) override { return 0xC000; }
+  LibraryHandle Load(std::u16string_view) override { return nullptr; }
+  LibraryProcedure Resolve(LibraryHandle, const char*) override { return nullptr; }
+  void Free(LibraryHandle) override {}
+};
+
 class NoDialogs : public MonitorDialogs {
  public:
   WindowBounds Bounds() const override { return {}; }
@@ -196,7 +207,7 @@ double Percentile(std::vector<double> samples, double q) {
 // One monitor window, connected, in the chosen mode, with a port that always has 60 KB.
 struct Monitor {
   Monitor(int encoding, const std::string& stream)
-      : comm(stream), form(view, dialogs, comm, ports, *codePages, files) {
+      : comm(stream), form(view, dialogs, comm, ports, *codePages, files, hook) {
     form.FormCreate();
     view.SetItemIndex(ControlId::cbEncoding, encoding);
     form.ControlChanged(ControlId::cbEncoding);
@@ -221,6 +232,8 @@ struct Monitor {
   NoDialogs dialogs;
   std::unique_ptr<CodePages> codePages = CreateSystemCodePages();
   FakeFiles files;
+  NoLibraries libraries;
+  HookBinding hook{libraries};
   TLorvane form;
 };
 

@@ -3,7 +3,7 @@
 
 namespace lorvane {
 
-// Loaded by its bare name, so the system's library search decides where it is found.
+// Loaded by this bare name, from the program's own folder or the system's folders only.
 inline constexpr wchar_t kHookLibraryFile[] = L"Velmora.dll";
 // Export names are 8-bit text, as GetProcAddress takes them.
 inline constexpr char kHookAddExport[] = "VELMORA_ADD";

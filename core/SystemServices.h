@@ -6,6 +6,7 @@
 #include "CodePages.h"
 #include "CommApi.h"
 #include "Files.h"
+#include "LibraryLoader.h"
 #include "PortSource.h"
 
 namespace lorvane {
@@ -17,6 +18,7 @@ struct SystemServices {
   std::unique_ptr<PortSource> ports = CreateSystemPortSource();
   std::unique_ptr<CodePages> codePages = CreateSystemCodePages();
   std::unique_ptr<Files> files = CreateSystemFiles();
+  std::unique_ptr<LibraryLoader> libraries = CreateSystemLibraryLoader();
 };
 
 }  // namespace lorvane

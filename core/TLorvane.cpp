@@ -21,13 +21,14 @@ constexpr std::array<std::uint32_t, 12> kBaudRates = {300,   1200,  2400,  4800,
 }  // namespace
 
 TLorvane::TLorvane(MonitorView& view, MonitorDialogs& dialogs, CommApi& comm, PortSource& ports,
-                   CodePages& codePages, Files& files)
+                   CodePages& codePages, Files& files, HookBinding& hook)
     : view_(view),
       dialogs_(dialogs),
       comm_(comm),
       ports_(ports),
       codePages_(codePages),
       files_(files),
+      hook_(hook),
       received_(FSyn, codePages),
       hex_(FSyn, codePages) {
   for (const ActionInfo& info : AllActions()) actions_[info.id] = ActionState{info.enabled, info.checked};
@@ -81,10 +82,16 @@ void TLorvane::LoadSettingsFromINI() {}
 
 void TLorvane::SaveSettingsToINI() {}
 
-// The hook library is bound here once it is supported; the action keeps its initial state.
-void TLorvane::BindHook() {}
+// The last steps of creation, once the settings have set the action's check mark. The mark shows the user's
+// choice even while the library is unusable, and is saved back unchanged then.
+void TLorvane::BindHook() {
+  SetActionEnabled(ActionId::aHookUpload, hook_.Usable());
+  if (Action(ActionId::aHookUpload).checked && Action(ActionId::aHookUpload).enabled) hook_.Add();
+}
 
-void TLorvane::UnbindHook() {}
+void TLorvane::UnbindHook() {
+  hook_.Del();
+}
 
 void TLorvane::RefreshPortList() {
   std::vector<std::u16string> items = view_.Items(ControlId::cbPort);
@@ -282,8 +289,13 @@ void TLorvane::aSaveExecute() {}
 // Choosing the font comes with the font dialog; the action is in place for the menu.
 void TLorvane::aFontExecute() {}
 
+// Runs only while enabled, that is with both exports resolved.
 void TLorvane::aHookUploadExecute() {
   SetActionChecked(ActionId::aHookUpload, !Action(ActionId::aHookUpload).checked);
+  if (Action(ActionId::aHookUpload).checked)
+    hook_.Add();
+  else
+    hook_.Del();
 }
 
 void TLorvane::aGameExecute() {

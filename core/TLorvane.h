@@ -12,6 +12,7 @@
 #include "EnumArray.h"
 #include "Files.h"
 #include "HexDump.h"
+#include "HookBinding.h"
 #include "KeyEvent.h"
 #include "MonitorDialogs.h"
 #include "MonitorView.h"
@@ -36,8 +37,9 @@ inline constexpr std::uint32_t kReadChunk = 65536;
 // the window's event boundary.
 class TLorvane {
  public:
+  // `hook` is made before the presenter and outlives it.
   TLorvane(MonitorView& view, MonitorDialogs& dialogs, CommApi& comm, PortSource& ports, CodePages& codePages,
-           Files& files);
+           Files& files, HookBinding& hook);
   ~TLorvane();
   TLorvane(const TLorvane&) = delete;
   TLorvane& operator=(const TLorvane&) = delete;
@@ -65,7 +67,7 @@ class TLorvane {
   // Every key message the message loop takes, before it is translated or reaches a control.
   // True: the key is eaten, and nothing else sees it.
   bool KeyFilter(const KeyEvent& key);
-  // The upload hook's registered message, after the window's own handling of it.
+  // The upload hook's registered message (HookBinding::UploadMessage), after the window's own handling of it.
   void HookUploadMessage(std::uintptr_t wParam, std::intptr_t lParam);
 
   const ActionState& Action(ActionId id) const { return actions_[id]; }
@@ -131,6 +133,7 @@ class TLorvane {
   PortSource& ports_;
   CodePages& codePages_;
   Files& files_;
+  HookBinding& hook_;
   EnumArray<ActionId, ActionState> actions_;
 
   TextView FSyn;

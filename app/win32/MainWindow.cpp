@@ -35,8 +35,8 @@ void MainWindow::RegisterWindowClass(HINSTANCE instance) {
   TextViewControl::RegisterWindowClass(instance);
 }
 
-MainWindow::MainWindow(HINSTANCE instance, SystemServices& system, UINT hookUploadMessage)
-    : instance_(instance), system_(system), hookUploadMessage_(hookUploadMessage) {
+MainWindow::MainWindow(HINSTANCE instance, SystemServices& system, HookBinding& hook)
+    : instance_(instance), system_(system), hook_(hook) {
   RECT frame{0, 0, kClientWidth, kClientHeight};
   ::AdjustWindowRectEx(&frame, WS_OVERLAPPEDWINDOW, TRUE, 0);
   const std::wstring caption = WideString(kWindowCaption);
@@ -56,10 +56,12 @@ void MainWindow::Show(int showCommand) {
 }
 
 LRESULT MainWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-  // A registered message has no fixed id, so it cannot be a case of the switch.
-  if (hookUploadMessage_ != 0 && message == hookUploadMessage_) {
+  // A registered message has no fixed id, so it cannot be a case of the switch. The presenter reacts after
+  // the window's ordinary handling of it.
+  if (hook_.UploadMessage() != 0 && message == hook_.UploadMessage()) {
+    const LRESULT result = ::DefWindowProcW(window_.Get(), message, wParam, lParam);
     OnHookUploadMessage(wParam, lParam);
-    return 0;
+    return result;
   }
   switch (message) {
     case WM_CREATE:
@@ -113,7 +115,7 @@ void MainWindow::OnCreate() {
     for (const ActionInfo& action : AllActions()) applied_[action.id] = {action.enabled, action.checked};
     controls_.Create(window_.Get(), instance_);
     presenter_ = std::make_unique<TLorvane>(*this, *this, *system_.comm, *system_.ports, *system_.codePages,
-                                            *system_.files);
+                                            *system_.files, hook_);
   });
   if (!presenter_) return;
   Forward([&] { presenter_->FormCreate(); });

@@ -11,6 +11,7 @@
 #include "EnumArray.h"
 #include "ErrorBoundary.h"
 #include "FormControls.h"
+#include "HookBinding.h"
 #include "MenuBar.h"
 #include "MonitorDialogs.h"
 #include "MonitorView.h"
@@ -29,8 +30,8 @@ class MainWindow final : public MonitorView, public MonitorDialogs {
  public:
   static void RegisterWindowClass(HINSTANCE instance);
 
-  // `hookUploadMessage` is the upload hook's registered message id (0: none).
-  MainWindow(HINSTANCE instance, SystemServices& system, UINT hookUploadMessage);
+  // `system` and `hook` are made before the window and outlive it.
+  MainWindow(HINSTANCE instance, SystemServices& system, HookBinding& hook);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -95,7 +96,7 @@ class MainWindow final : public MonitorView, public MonitorDialogs {
 
   HINSTANCE instance_;
   SystemServices& system_;
-  const UINT hookUploadMessage_;
+  HookBinding& hook_;
   UniqueWindow window_;
   ErrorBoundary errors_;
   MenuBar menuBar_;

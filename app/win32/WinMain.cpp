@@ -7,7 +7,7 @@
 #include <crtdbg.h>
 #endif
 
-#include "HookNames.h"
+#include "HookBinding.h"
 #include "MainWindow.h"
 #include "SystemServices.h"
 
@@ -39,19 +39,18 @@ int RunMessageLoop(lorvane::win32::MainWindow& window) {
 }  // namespace
 
 // Objects are made in the order of the program's life and go, by scope, in the reverse one: the
-// system's services, then the upload hook's message, then the window, which is gone before
-// anything it used.
+// system's services, then the upload hook's binding (its message and library), then the window, which
+// is gone, its hook removed, before the library is released.
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   EnableLeakReport();
   lorvane::SystemServices system;
-  // The upload hook posts this message; every process that registers the name gets the same id.
-  const UINT hookUploadMessage = ::RegisterWindowMessageW(lorvane::kHookUploadMessageName);
+  lorvane::HookBinding hook(*system.libraries);
 
   INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
   ::InitCommonControlsEx(&controls);
   lorvane::win32::MainWindow::RegisterWindowClass(instance);
 
-  lorvane::win32::MainWindow window(instance, system, hookUploadMessage);
+  lorvane::win32::MainWindow window(instance, system, hook);
   if (window.Handle() == nullptr) return 1;
   window.Show(showCommand);
   return RunMessageLoop(window);

@@ -162,15 +162,37 @@ class Session:
 
     # ---- the program
 
-    def start_lorvane(self):
-        program_dir = os.path.join(self.dir, 'program')
+    def start_lorvane(self, folder='program', hook_library=True):
+        """Starts Lorvane.exe from a folder of its own, with Velmora.dll beside it as the build leaves it
+        unless `hook_library` is false. Returns the handle of its main window once it shows; the first
+        program started is self.lorvane."""
+        program_dir = os.path.join(self.dir, folder)
         os.makedirs(program_dir, exist_ok=True)
         exe = os.path.join(program_dir, 'Lorvane.exe')
         shutil.copy(self.args.exe, exe)
-        self.lorvane = subprocess.Popen([os.path.join(TOOLS, 'wine-run'), exe], env=self.env,
-                                        stdout=open(os.path.join(self.dir, 'lorvane.log'), 'w'),
-                                        stderr=subprocess.STDOUT)
-        self.driver_ok('wait-window', WAIT)
+        library = os.path.join(os.path.dirname(os.path.abspath(self.args.exe)), 'Velmora.dll')
+        if hook_library and os.path.exists(library):
+            shutil.copy(library, program_dir)
+        before = self.monitor_windows()
+        log = 'lorvane.log' if folder == 'program' else f'{folder}.log'
+        process = subprocess.Popen([os.path.join(TOOLS, 'wine-run'), exe], env=self.env,
+                                   stdout=open(os.path.join(self.dir, log), 'w'), stderr=subprocess.STDOUT)
+        if self.lorvane is None:
+            self.lorvane = process
+        else:
+            self.procs.append(process)
+        new = []
+
+        def shown():
+            new[:] = [window for window in self.monitor_windows() if window not in before]
+            return new
+
+        check(wait_until(shown, WAIT), f'the main window of {folder} shows')
+        return new[0]
+
+    def monitor_windows(self):
+        """The handles of every main window, in the order the system lists them."""
+        return self.driver_ok('find-all').split()
 
     def driver(self, *args, timeout=WAIT + 30):
         # Output goes through a file: Wine's service processes, started by whichever Wine program
@@ -578,6 +600,168 @@ def scene_fast_stream(session):
         os.close(host)
 
 
+# ---- the upload-click hook
+
+UPLOAD_NOTE = 'Разъединились по событию нажатия кнопки «Загрузить» в Arduino IDE.'
+
+
+class FakeIde:
+    """tests/e2e/ide's program: a "SunAwtFrame" window with a child, in a process of its own, that writes
+    every press it receives to a file."""
+
+    def __init__(self, session, left=600, top=480):
+        self.session = session
+        self.log = os.path.join(session.dir, 'ide.log')
+        exe = os.path.join(os.path.dirname(os.path.abspath(session.args.exe)), 'fake-ide.exe')
+        self.process = subprocess.Popen([os.path.join(TOOLS, 'wine-run'), exe, str(left), str(top)],
+                                        env=session.env, stdout=open(self.log, 'w'), stderr=subprocess.DEVNULL)
+        session.procs.append(self.process)
+        check(wait_until(lambda: self.lines()[:1] and self.lines()[0].startswith('ready '), WAIT), 'the IDE shows')
+        self.left, self.top = map(int, self.lines()[0].split()[1:3])
+
+    def lines(self):
+        with open(self.log) as f:
+            return f.read().splitlines()
+
+    def click(self, x, y, button=1, expect='frame left'):
+        """Clicks at the frame's client point (x, y) with xdotool; returns once the IDE has the press, which
+        is after the hook has seen it. `expect` names the window and button that should receive it."""
+        count = len(self.lines())
+        self.session.xdotool('mousemove', self.left + x, self.top + y, 'click', button)
+        check(wait_until(lambda: len(self.lines()) > count, WAIT), f'the IDE receives the click at ({x}, {y})')
+        got = self.lines()[count]
+        check(got.startswith(expect), f'the click at ({x}, {y}) reaches the IDE as "{expect}", not {got!r}')
+
+
+def hook_driver(session, window, *args):
+    return session.driver_ok('--window', window, *args)
+
+
+def hook_state(session, window):
+    return json.loads(hook_driver(session, window, 'state'))
+
+
+def settle(session, window):
+    """Returns once the window has handled every message posted to it so far: a command posted after them
+    shows its effect only then. Anything the hook posted for a click the IDE has received is among them."""
+    shown = hook_state(session, window)['controls']['ToolBar']['visible']
+    hook_driver(session, window, 'command', 'aToolBar')
+    check(wait_until(lambda: hook_state(session, window)['controls']['ToolBar']['visible'] != shown, WAIT),
+          'the window handles a posted command')
+
+
+def connect(session, window):
+    hook_driver(session, window, 'command', 'aConnect')
+    check(wait_until(lambda: hook_state(session, window)['controls']['DisconnectButton']['visible'], WAIT),
+          'connected')
+
+
+def connected(session, window):
+    return hook_state(session, window)['controls']['DisconnectButton']['visible']
+
+
+def notes(session, window):
+    return hook_driver(session, window, 'gettext', 'FSyn').count(UPLOAD_NOTE)
+
+
+def expect_untouched(session, window, what):
+    settle(session, window)
+    check(connected(session, window), f'{what} leaves the port connected')
+    check(notes(session, window) == 0, f'{what} adds no note')
+
+
+def hook_action(session, window):
+    action = hook_state(session, window)['actions']['aHookUpload']
+    return action['buttonEnabled'], action['buttonChecked']
+
+
+def scene_hook(session):
+    """A monitor with its hook on beside an IDE: only a left press on the Upload button of the IDE's frame
+    disconnects it, and the IDE receives every click."""
+    ide = FakeIde(session)
+    window = session.start_lorvane()
+    check(hook_action(session, window) == (True, True), 'the IDE action is enabled and on with the library there')
+    connect(session, window)
+
+    ide.click(57, 30)
+    expect_untouched(session, window, 'a press right of the Upload button')
+    ide.click(47, 39, expect='child left 3 5')
+    expect_untouched(session, window, 'a press on a child window over the Upload button')
+    ide.click(40, 30, button=3, expect='frame right')
+    expect_untouched(session, window, 'a right press on the Upload button')
+    hook_driver(session, window, 'post-hook', 0x201, 101)
+    expect_untouched(session, window, 'the message with another marker')
+
+    ide.click(40, 30)
+    check(wait_until(lambda: not connected(session, window), WAIT), 'a press on the Upload button disconnects')
+    settle(session, window)
+    text = hook_driver(session, window, 'gettext', 'FSyn')
+    check(text.count(UPLOAD_NOTE) == 1 and text.rstrip('\r\n').endswith(UPLOAD_NOTE),
+          f'the note shows once, last: {text[-300:]!r}')
+    session.screenshot('disconnected-by-upload')
+
+    hook_driver(session, window, 'command', 'aHookUpload')
+    check(wait_until(lambda: hook_action(session, window) == (True, False), WAIT), 'the action goes off')
+    connect(session, window)
+    ide.click(40, 30)
+    expect_untouched(session, window, 'with the action off, a press on the Upload button')
+
+    hook_driver(session, window, 'command', 'aHookUpload')
+    check(wait_until(lambda: hook_action(session, window) == (True, True), WAIT), 'the action goes on again')
+    ide.click(40, 30)
+    check(wait_until(lambda: not connected(session, window), WAIT), 'with the action on again, the press disconnects')
+    check(notes(session, window) == 1, 'the note shows once')
+
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+    check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
+    check(ide.process.poll() is None, 'the IDE runs on')
+
+
+def scene_hook_monitors(session):
+    """Two monitors with their hooks on: a press disconnects the one that the class lookup finds, once.
+    Then a monitor without the library beside it: the action is disabled and the rest works."""
+    ide = FakeIde(session)
+    first = session.start_lorvane()
+    second = session.start_lorvane('second')
+    second_process = session.procs[-1]
+    for window in (first, second):
+        check(hook_action(session, window) == (True, True), 'the IDE action is on in both')
+        connect(session, window)
+    found = session.driver_ok('find').strip()
+    check(found in (first, second), f'the lookup finds one of the two: {found}')
+    other = second if found == first else first
+
+    ide.click(40, 30)
+    check(wait_until(lambda: not connected(session, found), WAIT), 'the monitor that the lookup finds disconnects')
+    settle(session, found)
+    settle(session, other)
+    check(notes(session, found) == 1, 'with both posts in, the note shows once')
+    check(connected(session, other) and notes(session, other) == 0, 'the other monitor stays connected')
+    session.screenshot('two-monitors')
+    for window in (found, other):
+        hook_driver(session, window, 'close')
+        check(wait_until(lambda: window not in session.monitor_windows(), WAIT), 'each monitor closes')
+    check(session.lorvane.wait(WAIT) == 0, 'the first monitor exits with code 0')
+    check(second_process.wait(WAIT) == 0, 'the second monitor exits with code 0')
+
+    window = session.start_lorvane('without-library', hook_library=False)
+    check(hook_action(session, window) == (False, True), 'without the library the action is disabled, still checked')
+    connect(session, window)
+    session.board_command('line after the hook')
+    session.board_command('line .')
+    hook_driver(session, window, 'wait-text', 'FSyn', 'after the hook', WAIT)
+    ide.click(40, 30)
+    expect_untouched(session, window, 'a press on the Upload button, with no hook installed anywhere,')
+    # Another monitor's hook may still post to this window.
+    hook_driver(session, window, 'post-hook', 0x201, 100)
+    check(wait_until(lambda: not connected(session, window), WAIT), 'the message disconnects all the same')
+    check(notes(session, window) == 1, 'with its note')
+    hook_driver(session, window, 'close')
+    check(wait_until(lambda: not session.monitor_windows(), WAIT), 'the monitor closes')
+    check(ide.process.poll() is None, 'the IDE runs on')
+
+
 def board_received(session):
     """Every byte the board has received so far."""
     answer = session.board_command('received')
@@ -772,6 +956,8 @@ SCENES = {
     'fast_stream': (scene_fast_stream, 'COM1', False),
     'send': (scene_send, 'COM1', True),
     'port_choice': (scene_port_choice, 'COM1', True),
+    'hook': (scene_hook, 'COM1', True),
+    'hook_monitors': (scene_hook_monitors, 'COM1', True),
 }
 
 

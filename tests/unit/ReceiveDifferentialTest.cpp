@@ -9,6 +9,8 @@
 #include "CodePages.h"
 #include "FakeCommApi.h"
 #include "FakeFiles.h"
+#include "FakeLibraryLoader.h"
+#include "HookBinding.h"
 #include "ListPortSource.h"
 #include "LiteralReceiver.h"
 #include "RecordingDialogs.h"
@@ -165,7 +167,9 @@ class Harness {
   std::unique_ptr<CodePages> codePages_ = CreateSystemCodePages();
   RecordingDialogs dialogs_;
   FakeFiles files_;
-  TLorvane form_{view_, dialogs_, comm_, ports_, *codePages_, files_};
+  FakeLibraryLoader libraries_;
+  HookBinding hook_{libraries_};
+  TLorvane form_{view_, dialogs_, comm_, ports_, *codePages_, files_, hook_};
   TextView literalView_;
   LiteralReceiver literal_{literalView_, *codePages_};
 };

@@ -12,6 +12,8 @@
 #include "ErrorMessage.h"
 #include "FakeCommApi.h"
 #include "FakeFiles.h"
+#include "FakeLibraryLoader.h"
+#include "HookBinding.h"
 #include "ListPortSource.h"
 #include "MainFormLayout.h"
 #include "RecordingDialogs.h"
@@ -75,7 +77,9 @@ class TLorvaneTest : public ::testing::Test {
   SwitchableCodePages codePages;
   RecordingDialogs dialogs;
   FakeFiles files;
-  TLorvane form{view, dialogs, comm, ports, codePages, files};
+  FakeLibraryLoader libraries;
+  HookBinding hook{libraries};
+  TLorvane form{view, dialogs, comm, ports, codePages, files, hook};
 };
 
 TEST_F(TLorvaneTest, CreationShowsTheInitialWindow) {
@@ -532,7 +536,7 @@ TEST_F(TLorvaneTest, EveryFailedWriteLeavesItsHandlerAsAnError) {
 
 TEST_F(TLorvaneTest, AutoConnectRetriesEverySecondUntilThePortOpens) {
   RecordingView autoView;
-  TLorvane autoForm{autoView, dialogs, comm, ports, codePages, files};
+  TLorvane autoForm{autoView, dialogs, comm, ports, codePages, files, hook};
   autoForm.SetAutoConnect(true);
   autoForm.FormCreate();
   ASSERT_TRUE(autoView.TimerRunning(TimerId::ConnectTimer));
@@ -576,7 +580,7 @@ TEST_F(TLorvaneTest, ResetStopsAtTheFailingStep) {
     SCOPED_TRACE(c.name);
     RecordingView resetView;
     FakeCommApi resetComm;
-    TLorvane resetForm{resetView, dialogs, resetComm, ports, codePages, files};
+    TLorvane resetForm{resetView, dialogs, resetComm, ports, codePages, files, hook};
     resetForm.FormCreate();
     resetForm.Com()->SetRTS(false);
     resetForm.Execute(ActionId::aConnect);

@@ -1,6 +1,8 @@
 // Works Lorvane's main window from another process through window messages, for the end-to-end tests.
 //
 //   lorvane-driver find                                 prints the main window's handle
+//   lorvane-driver find-all                             prints the handles of every main window, one a line
+//   lorvane-driver post-hook WPARAM LPARAM              posts the upload hook's message as the hook would
 //   lorvane-driver wait-window SECONDS                  waits for the main window
 //   lorvane-driver command ACTION                       posts an action's command (aConnect, aClear, ...)
 //   lorvane-driver select CONTROL INDEX                 selects a list item as the user would
@@ -32,6 +34,8 @@
 //   lorvane-driver close                                asks the main window to close
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
 //   lorvane-driver --desktop NAME COMMAND ...           the same on a Wine virtual desktop
+//   lorvane-driver --window HANDLE COMMAND ...          the same on the main window HANDLE (from find-all),
+//                                                       when more than one program runs
 //
 // Texts are printed as UTF-8; TEXT arguments are taken as UTF-8. TIME is QueryPerformanceCounter in
 // seconds, which Wine takes from the host's CLOCK_MONOTONIC_RAW, so Linux programs can set their own
@@ -45,7 +49,9 @@
 #include <shellapi.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -77,7 +83,11 @@ std::u16string FromUtf8(const char* text) {
   return lorvane::Utf8ToUtf16(text);
 }
 
+// Set by --window; otherwise the window is the one the class lookup finds, as the upload hook finds it.
+HWND chosenWindow = nullptr;
+
 HWND MainWindow() {
+  if (chosenWindow != nullptr) return ::IsWindow(chosenWindow) ? chosenWindow : nullptr;
   return ::FindWindowW(lorvane::kMonitorWindowClass, nullptr);
 }
 
@@ -352,6 +362,11 @@ int main() {
     argv += 2;
     argc -= 2;
   }
+  if (argc >= 3 && std::string_view(argv[1]) == "--window") {
+    chosenWindow = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(std::strtoull(argv[2], nullptr, 16)));
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 2) return Usage();
   const std::string_view command = argv[1];
   auto arg = [&](int i) -> const char* { return i < argc ? argv[i] : ""; };
@@ -410,6 +425,19 @@ int main() {
     return 0;
   }
 
+  if (command == "find-all") {
+    ::EnumWindows(
+        [](HWND window, LPARAM) -> BOOL {
+          wchar_t className[16] = {};
+          ::GetClassNameW(window, className, 16);
+          if (std::wstring_view(className) == lorvane::kMonitorWindowClass)
+            std::printf("%p\n", static_cast<void*>(window));
+          return TRUE;
+        },
+        0);
+    return 0;
+  }
+
   HWND main = MainWindow();
   if (main == nullptr) {
     std::fputs("main window not found\n", stderr);
@@ -461,6 +489,12 @@ int main() {
     RECT rect{};
     ::GetWindowRect(main, &rect);
     std::printf("%ld %ld\n", rect.right - rect.left, rect.bottom - rect.top);
+    return 0;
+  }
+  if (command == "post-hook") {
+    const UINT message = ::RegisterWindowMessageW(lorvane::kHookUploadMessageName);
+    ::PostMessageW(main, message, static_cast<WPARAM>(std::strtoull(arg(2), nullptr, 0)),
+                   static_cast<LPARAM>(std::strtoll(arg(3), nullptr, 0)));
     return 0;
   }
   if (command == "close") {

@@ -70,15 +70,15 @@ void TLorvane::FormCreate() {
 
 void TLorvane::FormDestroy() {
   if (FCOM) aDisconnectExecute();
-  SaveSettingsToINI();
+  try {
+    SaveSettingsToINI();
+  } catch (const Error& error) {
+    // The settings are lost, but the hook is still removed and the port object freed.
+    dialogs_.ShowError(error.Message());
+  }
   if (Action(ActionId::aHookUpload).checked && Action(ActionId::aHookUpload).enabled) UnbindHook();
   FCOM.reset();
 }
-
-// The settings file is read here once it is supported; until then the defaults stand.
-void TLorvane::LoadSettingsFromINI() {}
-
-void TLorvane::SaveSettingsToINI() {}
 
 // The hook library is bound here once it is supported; the action keeps its initial state.
 void TLorvane::BindHook() {}

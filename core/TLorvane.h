@@ -112,13 +112,19 @@ class TLorvane {
   // The code page that the encoding choice decodes with.
   std::uint32_t EncodingCodePage();
 
+  // Set by the settings file only: there is no control for it.
+  bool AutoConnect() const { return FAutoConnect; }
+  void SetAutoConnect(bool on) { FAutoConnect = on; }
+
   const ReceivedText& Received() const { return received_; }
   const HexDump& Hex() const { return hex_; }
 
  private:
   void ApplyLayout();
+  // In MainFormSettings.cpp.
   void LoadSettingsFromINI();
   void SaveSettingsToINI();
+  std::u16string SettingsPath();
   void RefreshPortList();
   void BindHook();
   void UnbindHook();
@@ -139,6 +145,8 @@ class TLorvane {
   HexDump hex_;            // FHexIndex, FHexCount and FHexBuffer
   std::unique_ptr<TComPort> FCOM;
   bool FAutoConnect = false;
+  // The settings file was there but could not be read: this run leaves it as it is.
+  bool settingsUnread_ = false;
   std::vector<std::uint8_t> readBuffer_;
 };
 

@@ -818,6 +818,53 @@ def scene_settings_read_only(session):
         os.chmod(folder, 0o755)
 
 
+def scene_settings_unreadable(session):
+    """An unreadable colour and a file held by another program: a box each, and the window still comes up."""
+    path = settings_path(session)
+    write_settings(session, '[Font]\nColor=red\nSize=12\n[Settings]\nSpeed=7\n[Visible]\nToolBar=1')
+    session.start_lorvane()
+    text = session.driver_ok('find-box', 'Lorvane', WAIT).strip()
+    check(text == "'red' is not a valid integer value.", f'the box says {text!r}')
+    session.driver_ok('close-box', 'Lorvane')
+    check(wait_until(lambda: placement(session)['visible'], 15), 'the window shows after the box')
+    c = session.state()['controls']
+    check(c['cbSpeed']['index'] == 7 and c['ToolBar']['visible'], 'the keys after the colour are read')
+    check('COM1' in c['cbPort']['items'] and c['cbPort']['item'] == 'COM1', f'the port list is filled: {c["cbPort"]}')
+    session.screenshot('after-colour-box')
+    close_lorvane(session)
+    values = settings_values(read_bytes(path))
+    check(values[('Font', 'Color')] == 'clWindowText' and values[('Font', 'Size')] == '12',
+          f'the colour stays as it was: {values[("Font", "Color")]}')
+
+    # Another program holds the file while Lorvane starts.
+    held = read_bytes(path)
+    release = os.path.join(session.dir, 'release')
+    windows = lambda p: 'Z:' + p.replace('/', '\\')
+    holder_out = os.path.join(session.dir, 'holder.txt')
+    with open(holder_out, 'w') as out:
+        holder = subprocess.Popen(['wine', session.args.driver, 'hold-file', windows(path), windows(release),
+                                   str(WAIT * 4)], stdout=out, stderr=subprocess.DEVNULL,
+                                  env=dict(session.env, WINEPREFIX=session.env['LORVANE_WINEPREFIX']))
+    try:
+        check(wait_until(lambda: open(holder_out).read().strip() == 'held', WAIT), 'another program holds the file')
+        session.start_lorvane()
+        text = session.driver_ok('find-box', 'Lorvane', WAIT).strip()
+        check(text.startswith(f'Cannot open file "{windows(path)}". ') and text.endswith('.') and
+              len(text) > len(f'Cannot open file "{windows(path)}". .'), f'the box says {text!r}')
+        session.screenshot('cannot-open')
+        session.driver_ok('close-box', 'Lorvane')
+        check(wait_until(lambda: placement(session)['visible'], 15), 'the window shows after the box')
+    finally:
+        open(release, 'w').close()
+        holder.wait(WAIT)
+    c = session.state()['controls']
+    check(c['cbSpeed']['index'] == 4 and not c['ToolBar']['visible'], 'the window starts with the defaults')
+    session.driver_ok('select', 'cbSpeed', 2)
+    check(wait_until(lambda: session.state()['controls']['cbSpeed']['index'] == 2, 15), 'a change in this run')
+    close_lorvane(session)
+    check(read_bytes(path) == held, 'a file this run could not read is not overwritten')
+
+
 SCENES = {
     'initial_state': (scene_initial_state, 'COM1', True),
     'missing_port': (scene_missing_port, 'COM199', False),
@@ -829,6 +876,7 @@ SCENES = {
     'settings_auto_connect': (scene_settings_auto_connect, 'COM42', False),
     'settings_dtr_off': (scene_settings_dtr_off, 'COM1', True),
     'settings_read_only': (scene_settings_read_only, 'COM1', True),
+    'settings_unreadable': (scene_settings_unreadable, 'COM1', True),
 }
 
 

@@ -37,6 +37,8 @@
 //                                                       inside another's loop must go first, so one at
 //                                                       a time would wait on the order
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
+//   lorvane-driver hold-file PATH RELEASE SECONDS       opens PATH sharing it with nobody, prints "held", and
+//                                                       keeps it so until the file RELEASE exists
 //   lorvane-driver --desktop NAME COMMAND ...           the same on a Wine virtual desktop
 //
 // Texts are printed as UTF-8; TEXT arguments are taken as UTF-8. TIME is QueryPerformanceCounter in
@@ -417,6 +419,18 @@ int main() {
     for (HWND box = FindBox(title, nullptr); box != nullptr; box = FindBox(title, box)) ++count;
     std::printf("%d\n", count);
     return 0;
+  }
+  if (command == "hold-file") {
+    const std::wstring path = WideString(FromUtf8(arg(2)));
+    const std::wstring release = WideString(FromUtf8(arg(3)));
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    PrintLine(u"held");
+    const bool released = WaitFor(
+        std::atof(arg(4)), [&] { return ::GetFileAttributesW(release.c_str()) != INVALID_FILE_ATTRIBUTES; });
+    ::CloseHandle(file);
+    return released ? 0 : 1;
   }
   if (command == "close-boxes") {
     const std::u16string title = FromUtf8(arg(2));

@@ -31,16 +31,18 @@ const std::string kDefaultFile =
     "[Visible]\r\nToolBar=0\r\nTopPanel=1\r\nAutoScroll=0\r\nEncoding=0\r\nDTR=0\r\nPostfix=0\r\nPort=1\r\n"
     "Speed=1\r\nBottomPanel=1\r\n\r\n";
 
+// Public: the cases of a table check the window through it.
 class MainFormSettingsTest : public ::testing::Test {
- protected:
+ public:
   MainFormSettingsTest() { ports.SetNames({u"COM7", u"COM3"}); }
 
   // A new run of the program: a fresh window over the same files.
-  void Start(std::optional<std::string> file = std::nullopt) {
+  void Start(std::optional<std::string> file = std::nullopt, bool autoConnect = false) {
     if (file) files.files[kIni] = *file;
     view = std::make_unique<RecordingView>();
     dialogs = std::make_unique<RecordingDialogs>();
     form = std::make_unique<TLorvane>(*view, *dialogs, comm, ports, *codePages, files);
+    form->SetAutoConnect(autoConnect);
     form->FormCreate();
   }
   void Exit() { form->FormDestroy(); }
@@ -134,25 +136,18 @@ struct KeyCase {
   const char* written;
 };
 
-class SettingsKeyTest : public MainFormSettingsTest {
- public:
-  using MainFormSettingsTest::form;
-  using MainFormSettingsTest::view;
-};
-
-TEST_F(SettingsKeyTest, EachSettingIsAppliedAndWrittenBack) {
+TEST_F(MainFormSettingsTest, EachSettingIsAppliedAndWrittenBack) {
   const auto speed = [](int index, std::uint32_t baud) {
     return [=](MainFormSettingsTest& t) {
-      EXPECT_EQ(static_cast<SettingsKeyTest&>(t).view->ItemIndex(ControlId::cbSpeed), index);
-      EXPECT_EQ(static_cast<SettingsKeyTest&>(t).form->Com()->BaudRate(), baud);
+      EXPECT_EQ(t.view->ItemIndex(ControlId::cbSpeed), index);
+      EXPECT_EQ(t.form->Com()->BaudRate(), baud);
     };
   };
   const auto lines = [](bool dtr, bool rts, int index) {
     return [=](MainFormSettingsTest& t) {
-      auto& s = static_cast<SettingsKeyTest&>(t);
-      EXPECT_EQ(s.view->ItemIndex(ControlId::cbDTR), index);
-      EXPECT_EQ(s.form->Com()->DTR(), dtr);
-      EXPECT_EQ(s.form->Com()->RTS(), rts);
+      EXPECT_EQ(t.view->ItemIndex(ControlId::cbDTR), index);
+      EXPECT_EQ(t.form->Com()->DTR(), dtr);
+      EXPECT_EQ(t.form->Com()->RTS(), rts);
     };
   };
   const KeyCase cases[] = {
@@ -167,56 +162,42 @@ TEST_F(SettingsKeyTest, EachSettingIsAppliedAndWrittenBack) {
       {"lines 1: DTR on, RTS off", "DTR=1", lines(true, false, 1), "DTR", "1"},
       {"lines past the list change nothing", "DTR=4", lines(true, true, -1), "DTR", "-1"},
       {"postfix", "Postfix=2",
-       [](MainFormSettingsTest& t) {
-         EXPECT_EQ(static_cast<SettingsKeyTest&>(t).view->ItemIndex(ControlId::cbPostfix), 2);
-       },
-       "Postfix", "2"},
+       [](MainFormSettingsTest& t) { EXPECT_EQ(t.view->ItemIndex(ControlId::cbPostfix), 2); }, "Postfix",
+       "2"},
       {"encoding hex sets the ruler", "Encoding=4",
        [](MainFormSettingsTest& t) {
-         auto& s = static_cast<SettingsKeyTest&>(t);
-         EXPECT_EQ(s.view->ItemIndex(ControlId::cbEncoding), kEncodingHex);
-         EXPECT_EQ(s.form->Syn().RightEdge(), 9);
+         EXPECT_EQ(t.view->ItemIndex(ControlId::cbEncoding), kEncodingHex);
+         EXPECT_EQ(t.form->Syn().RightEdge(), 9);
        },
        "Encoding", "4"},
       {"auto-connect starts its timer", "AutoConnect=1",
        [](MainFormSettingsTest& t) {
-         auto& s = static_cast<SettingsKeyTest&>(t);
-         EXPECT_TRUE(s.form->AutoConnect());
-         EXPECT_EQ(s.view->runningTimers.at(TimerId::ConnectTimer), 1000u);
+         EXPECT_TRUE(t.form->AutoConnect());
+         EXPECT_EQ(t.view->runningTimers.at(TimerId::ConnectTimer), 1000u);
        },
        "AutoConnect", "1"},
       {"auto-connect yes is the default", "AutoConnect=yes",
-       [](MainFormSettingsTest& t) {
-         EXPECT_FALSE(static_cast<SettingsKeyTest&>(t).view->TimerRunning(TimerId::ConnectTimer));
-       },
+       [](MainFormSettingsTest& t) { EXPECT_FALSE(t.view->TimerRunning(TimerId::ConnectTimer)); },
        "AutoConnect", "0"},
       {"hook upload off", "HookUpload=0",
-       [](MainFormSettingsTest& t) {
-         EXPECT_FALSE(static_cast<SettingsKeyTest&>(t).form->Action(ActionId::aHookUpload).checked);
-       },
+       [](MainFormSettingsTest& t) { EXPECT_FALSE(t.form->Action(ActionId::aHookUpload).checked); },
        "HookUpload", "0"},
       {"keyboard mode on", "GameMode=1",
-       [](MainFormSettingsTest& t) {
-         EXPECT_TRUE(static_cast<SettingsKeyTest&>(t).form->Action(ActionId::aGame).checked);
-       },
-       "GameMode", "1"},
+       [](MainFormSettingsTest& t) { EXPECT_TRUE(t.form->Action(ActionId::aGame).checked); }, "GameMode",
+       "1"},
       {"auto-scroll off", "AutoScroll=0",
-       [](MainFormSettingsTest& t) {
-         EXPECT_FALSE(static_cast<SettingsKeyTest&>(t).view->Checked(ControlId::cbAutoScroll));
-       },
-       "AutoScroll", "0"},
+       [](MainFormSettingsTest& t) { EXPECT_FALSE(t.view->Checked(ControlId::cbAutoScroll)); }, "AutoScroll",
+       "0"},
       {"a listed port is selected", "Port=COM3",
        [](MainFormSettingsTest& t) {
-         auto& s = static_cast<SettingsKeyTest&>(t);
-         EXPECT_EQ(s.view->ItemIndex(ControlId::cbPort), 0);
-         EXPECT_EQ(s.form->Com()->Port(), u"COM3");
+         EXPECT_EQ(t.view->ItemIndex(ControlId::cbPort), 0);
+         EXPECT_EQ(t.form->Com()->Port(), u"COM3");
        },
        "Port", "COM3"},
       {"a missing port gives way to the last listed", "Port=COM9",
        [](MainFormSettingsTest& t) {
-         auto& s = static_cast<SettingsKeyTest&>(t);
-         EXPECT_EQ(s.view->ItemIndex(ControlId::cbPort), 1);
-         EXPECT_EQ(s.form->Com()->Port(), u"COM7");
+         EXPECT_EQ(t.view->ItemIndex(ControlId::cbPort), 1);
+         EXPECT_EQ(t.form->Com()->Port(), u"COM7");
        },
        "Port", "COM7"},
   };
@@ -228,6 +209,45 @@ TEST_F(SettingsKeyTest, EachSettingIsAppliedAndWrittenBack) {
     Exit();
     EXPECT_EQ(WrittenValue(u"Settings", Utf8ToUtf16(c.key)), c.written);
     EXPECT_TRUE(dialogs->errors.empty());
+  }
+}
+
+TEST_F(MainFormSettingsTest, AutoConnectKeepsItsValueWhenTheFileHasNone) {
+  Start(std::nullopt, true);
+  EXPECT_TRUE(view->TimerRunning(TimerId::ConnectTimer));
+  Exit();
+  EXPECT_EQ(WrittenValue(u"Settings", u"AutoConnect"), "1");
+  Start("[Settings]\r\nAutoConnect=0\r\n", true);
+  EXPECT_FALSE(view->TimerRunning(TimerId::ConnectTimer)) << "the file decides";
+}
+
+TEST_F(MainFormSettingsTest, EachVisibilityKeyShowsOrHidesItsOwnControlOnly) {
+  struct Case {
+    const char* key;
+    ControlId control;
+    bool initially;
+  };
+  const Case cases[] = {
+      {"ToolBar", ControlId::ToolBar, false},
+      {"TopPanel", ControlId::TopPanel, true},
+      {"AutoScroll", ControlId::cbAutoScroll, false},
+      {"Encoding", ControlId::cbEncoding, false},
+      {"DTR", ControlId::cbDTR, false},
+      {"Postfix", ControlId::cbPostfix, false},
+      {"Port", ControlId::cbPort, true},
+      {"Speed", ControlId::cbSpeed, true},
+      {"BottomPanel", ControlId::BottomPanel, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    files.files.clear();
+    // The same key in [Settings] means something else and must not count here.
+    Start(std::string("[Settings]\r\n") + c.key + "=" + (c.initially ? "1" : "0") + "\r\n[Visible]\r\n" +
+          c.key + "=" + (c.initially ? "0" : "1") + "\r\n");
+    for (const Case& other : cases)
+      EXPECT_EQ(view->Visible(other.control), other.initially != (&other == &c)) << other.key;
+    Exit();
+    EXPECT_EQ(WrittenValue(u"Visible", Utf8ToUtf16(c.key)), c.initially ? "0" : "1");
   }
 }
 

@@ -715,9 +715,16 @@ def scene_settings_placement(session):
     check(wait_until(lambda: not placement(session)['maximized'], 15), 'it restores')
     check(placement(session)['bounds'] == maximised,
           f'restored, it takes the stored bounds {maximised}: {placement(session)}')
+    session.driver_ok('place', 60, 50, 700, 300)
+    check(wait_until(lambda: placement(session)['bounds'] == [60, 50, 700, 300], 15), 'the window moves')
+    session.driver_ok('minimize')
+    check(wait_until(lambda: placement(session)['minimized'], 15), 'the window minimises')
     close_lorvane(session)
     values = settings_values(read_bytes(path))
-    check(values[('MainForm', 'Maximized')] == '0', 'restored at exit: Maximized=0')
+    stored = [int(values[('MainForm', key)]) for key in ('Left', 'Top', 'Width', 'Height')]
+    check(stored == [60, 50, 700, 300] and values[('MainForm', 'Maximized')] == '0',
+          f'a minimised window stores the bounds it has when restored: {stored}, '
+          f'Maximized={values[("MainForm", "Maximized")]}')
 
 
 def scene_settings_auto_connect(session):

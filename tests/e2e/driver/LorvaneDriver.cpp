@@ -31,7 +31,7 @@
 //   lorvane-driver placement                            prints the main window's bounds, its restored
 //                                                       bounds and whether it is maximised, as JSON
 //   lorvane-driver place LEFT TOP WIDTH HEIGHT          moves and sizes the main window
-//   lorvane-driver maximize | restore                   as the window menu's Maximize and Restore
+//   lorvane-driver maximize | minimize | restore        as the window menu's Maximize, Minimize and Restore
 //   lorvane-driver count-boxes TITLE                    prints how many message boxes with TITLE show
 //   lorvane-driver close-boxes TITLE                    presses OK in every one of them: a box opened
 //                                                       inside another's loop must go first, so one at
@@ -510,10 +510,11 @@ int main() {
     ::GetWindowPlacement(main, &placement);
     const RECT& normal = placement.rcNormalPosition;
     std::printf(
-        "{\"bounds\":[%ld,%ld,%ld,%ld],\"normal\":[%ld,%ld,%ld,%ld],\"maximized\":%s,\"visible\":%s}\n",
+        "{\"bounds\":[%ld,%ld,%ld,%ld],\"normal\":[%ld,%ld,%ld,%ld],\"maximized\":%s,\"minimized\":%s,"
+        "\"visible\":%s}\n",
         rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, normal.left, normal.top,
         normal.right - normal.left, normal.bottom - normal.top, ::IsZoomed(main) ? "true" : "false",
-        ::IsWindowVisible(main) ? "true" : "false");
+        ::IsIconic(main) ? "true" : "false", ::IsWindowVisible(main) ? "true" : "false");
     return 0;
   }
   if (command == "place") {
@@ -521,8 +522,11 @@ int main() {
                    SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
   }
-  if (command == "maximize" || command == "restore") {
-    ::PostMessageW(main, WM_SYSCOMMAND, command == "maximize" ? SC_MAXIMIZE : SC_RESTORE, 0);
+  if (command == "maximize" || command == "minimize" || command == "restore") {
+    const WPARAM which = command == "maximize"   ? SC_MAXIMIZE
+                         : command == "minimize" ? SC_MINIMIZE
+                                                 : SC_RESTORE;
+    ::PostMessageW(main, WM_SYSCOMMAND, which, 0);
     return 0;
   }
   if (command == "command") {

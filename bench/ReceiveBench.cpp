@@ -39,6 +39,7 @@
 #include "MonitorView.h"
 #include "PortSource.h"
 #include "TLorvane.h"
+#include "Utf.h"
 
 namespace lorvane {
 namespace {
@@ -93,7 +94,6 @@ class NoPorts : public PortSource {
   int Compare(std::u16string_view a, std::u16string_view b) override { return a.compare(b); }
 };
 
-// A window that never moves and whose dialogs are always cancelled.
 // No hook library: the action is disabled and nothing is called.
 class NoLibraries : public LibraryLoader {
  public:
@@ -103,12 +103,16 @@ class NoLibraries : public LibraryLoader {
   void Free(LibraryHandle) override {}
 };
 
+// A window that never moves, whose dialogs are always cancelled and whose errors go to stderr.
 class NoDialogs : public MonitorDialogs {
  public:
   WindowBounds Bounds() const override { return {}; }
   void SetBounds(const WindowBounds&) override {}
   bool Maximized() const override { return false; }
   void SetMaximized() override {}
+  void ShowError(std::u16string_view message) override {
+    std::fprintf(stderr, "error: %s\n", Utf16ToUtf8(message).c_str());
+  }
   std::optional<std::u16string> AskSaveFileName(std::u16string_view) override { return std::nullopt; }
   std::optional<FontInfo> AskFont(const FontInfo&) override { return std::nullopt; }
 };

@@ -34,8 +34,9 @@ class Files {
   // Creates the file, or empties the one there, held exclusively while it is written.
   virtual std::unique_ptr<FileWriter> Create(std::u16string_view path) = 0;
   // Writes a new file in the same folder that Commit moves over `path`, so that a crash or a
-  // full disk part-way leaves the previous file whole. `path` is held against writers and
-  // readers meanwhile where the system allows it. Errors name `path`.
+  // full disk part-way leaves the previous file whole. An old file that another program holds or
+  // that is read-only is not replaced: "Cannot create file", from Replace or at the latest from
+  // Commit. Errors name `path`.
   virtual std::unique_ptr<FileWriter> Replace(std::u16string_view path) = 0;
 };
 

@@ -33,6 +33,9 @@ class MonitorDialogs {
   // The window opens maximised when it is first shown.
   virtual void SetMaximized() = 0;
 
+  // The modal error box, for an error that is reported while the handler goes on.
+  virtual void ShowError(std::u16string_view message) = 0;
+
   // The modal save-file dialog for a text file; the confirmed full name, or nothing on cancel.
   virtual std::optional<std::u16string> AskSaveFileName(std::u16string_view initialName) = 0;
   // The modal font dialog, showing `font`; the confirmed font, or nothing on cancel.

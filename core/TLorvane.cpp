@@ -72,15 +72,15 @@ void TLorvane::FormCreate() {
 
 void TLorvane::FormDestroy() {
   if (FCOM) aDisconnectExecute();
-  SaveSettingsToINI();
+  try {
+    SaveSettingsToINI();
+  } catch (const Error& error) {
+    // The settings are lost, but the hook is still removed and the port object freed.
+    dialogs_.ShowError(error.Message());
+  }
   if (Action(ActionId::aHookUpload).checked && Action(ActionId::aHookUpload).enabled) UnbindHook();
   FCOM.reset();
 }
-
-// The settings file is read here once it is supported; until then the defaults stand.
-void TLorvane::LoadSettingsFromINI() {}
-
-void TLorvane::SaveSettingsToINI() {}
 
 // The last steps of creation, once the settings have set the action's check mark. The mark shows the user's
 // choice even while the library is unusable, and is saved back unchanged then.

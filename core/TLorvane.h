@@ -118,8 +118,10 @@ class TLorvane {
 
  private:
   void ApplyLayout();
+  // In MainFormSettings.cpp.
   void LoadSettingsFromINI();
   void SaveSettingsToINI();
+  std::u16string SettingsPath();
   void RefreshPortList();
   void BindHook();
   void UnbindHook();
@@ -141,6 +143,8 @@ class TLorvane {
   HexDump hex_;            // FHexIndex, FHexCount and FHexBuffer
   std::unique_ptr<TComPort> FCOM;
   bool FAutoConnect = false;
+  // The settings file was there but could not be read: this run leaves it as it is.
+  bool settingsUnread_ = false;
   std::vector<std::uint8_t> readBuffer_;
 };
 

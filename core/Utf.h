@@ -1,6 +1,7 @@
 // Plain UTF-8 <-> UTF-16 conversions for the program's own texts (not for received data).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,8 @@ namespace lorvane {
 // Invalid sequences become U+FFFD; used for literals, messages and test output only.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
+// Nothing when `text` is not well-formed UTF-8 anywhere: a stray byte, a truncated or overlong
+// sequence, an encoded surrogate or a code point past U+10FFFF.
+std::optional<std::u16string> StrictUtf8ToUtf16(std::string_view text);
 
 }  // namespace lorvane

@@ -342,6 +342,10 @@ void MainWindow::SetMaximized() {
   maximizeAtShow_ = true;
 }
 
+void MainWindow::ShowError(std::u16string_view message) {
+  errors_.Show(message);
+}
+
 // The dialogs arrive with their own classes; until then both are answered as cancelled.
 std::optional<std::u16string> MainWindow::AskSaveFileName(std::u16string_view) {
   return std::nullopt;

@@ -69,6 +69,7 @@ class MainWindow final : public MonitorView, public MonitorDialogs {
   void SetBounds(const WindowBounds& bounds) override;
   bool Maximized() const override;
   void SetMaximized() override;
+  void ShowError(std::u16string_view message) override;
   std::optional<std::u16string> AskSaveFileName(std::u16string_view initialName) override;
   std::optional<FontInfo> AskFont(const FontInfo& font) override;
 

@@ -164,8 +164,8 @@ class Session:
 
     def start_lorvane(self, folder='program', hook_library=True):
         """Starts Lorvane.exe from a folder of its own, with Velmora.dll beside it as the build leaves it
-        unless `hook_library` is false. Returns the handle of its main window once it shows; the first
-        program started is self.lorvane."""
+        unless `hook_library` is false. Returns the handle of its main window once it shows; self.lorvane is
+        the first program started that is still running."""
         program_dir = os.path.join(self.dir, folder)
         os.makedirs(program_dir, exist_ok=True)
         exe = os.path.join(program_dir, 'Lorvane.exe')
@@ -177,7 +177,8 @@ class Session:
         log = 'lorvane.log' if folder == 'program' else f'{folder}.log'
         process = subprocess.Popen([os.path.join(TOOLS, 'wine-run'), exe], env=self.env,
                                    stdout=open(os.path.join(self.dir, log), 'w'), stderr=subprocess.STDOUT)
-        if self.lorvane is None:
+        # A program started after the first one has exited takes its place.
+        if self.lorvane is None or self.lorvane.poll() is not None:
             self.lorvane = process
         else:
             self.procs.append(process)
@@ -948,6 +949,301 @@ def scene_port_choice(session):
     check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
 
 
+# ---- the settings file
+
+def settings_path(session):
+    return os.path.join(session.dir, 'program', 'Lorvane.ini')
+
+
+def read_bytes(path):
+    with open(path, 'rb') as f:
+        return f.read()
+
+
+def write_settings(session, text):
+    """Puts a settings file beside the program before it starts: lines joined with CR LF, no byte-order mark."""
+    os.makedirs(os.path.dirname(settings_path(session)), exist_ok=True)
+    with open(settings_path(session), 'wb') as f:
+        f.write(''.join(line + '\r\n' for line in text.split('\n')).encode('utf-8'))
+
+
+def settings_values(data):
+    """(section, key) -> value of a written file, as the program wrote it."""
+    check(data.startswith(b'\xef\xbb\xbf'), f'the file starts with the byte-order mark: {data[:8]!r}')
+    values, section = {}, None
+    for line in data[3:].decode('utf-8').split('\r\n'):
+        if line.startswith('['):
+            section = line[1:-1]
+        elif '=' in line:
+            key, value = line.split('=', 1)
+            values.setdefault((section, key), value)
+    return values
+
+
+def placement(session):
+    return json.loads(session.driver_ok('placement'))
+
+
+def close_lorvane(session):
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+    check(session.lorvane.wait(WAIT) == 0, 'the program exits with code 0 after close')
+
+
+def first_run_file(bounds, port):
+    left, top, width, height = bounds
+    lines = ['[MainForm]', f'Left={left}', f'Top={top}', f'Width={width}', f'Height={height}', 'Maximized=0', '',
+             '[Font]', 'Name=Courier New', 'Size=10', 'Color=clWindowText', '',
+             '[Settings]', 'AutoScroll=1', 'AutoConnect=0', 'DTR=0', 'Postfix=0', 'Speed=4', 'HookUpload=1',
+             'Encoding=1', 'GameMode=0', f'Port={port}', '',
+             '[Visible]', 'ToolBar=0', 'TopPanel=1', 'AutoScroll=0', 'Encoding=0', 'DTR=0', 'Postfix=0', 'Port=1',
+             'Speed=1', 'BottomPanel=1', '']
+    return b'\xef\xbb\xbf' + ''.join(line + '\r\n' for line in lines).encode('utf-8')
+
+
+def scene_settings_round_trip(session):
+    """No file at the first start; the file written at exit; what a run changes comes back at the next start."""
+    path = settings_path(session)
+    session.start_lorvane()
+    check(not os.path.exists(path), 'no settings file before the first exit')
+    bounds = placement(session)['bounds']
+    close_lorvane(session)
+    written = read_bytes(path)
+    expected = first_run_file(bounds, 'COM1')
+    check(written == expected, f'the first exit writes\n{written!r}\nnot\n{expected!r}')
+    left = sorted(os.listdir(os.path.dirname(path)))
+    check(left == ['Lorvane.exe', 'Lorvane.ini', 'Velmora.dll'], f'nothing else is left beside the program: {left}')
+
+    session.start_lorvane()
+    for action in ('aToolBar', 'aEncoding', 'aDTR', 'aPostfix', 'aAutoScroll', 'aPort', 'aGame', 'aHookUpload'):
+        session.driver_ok('command', action)
+    for control, index in (('cbSpeed', 9), ('cbEncoding', 3), ('cbDTR', 2), ('cbPostfix', 3)):
+        session.driver_ok('select', control, index)
+    session.driver_ok('click', 'cbAutoScroll')
+    session.driver_ok('place', 40, 30, 820, 560)
+
+    def changed(state):
+        c, a = state['controls'], state['actions']
+        return (c['ToolBar']['visible'] and not c['cbPort']['visible'] and c['cbPostfix']['visible'] and
+                not c['cbAutoScroll']['checked'] and c['cbPostfix']['index'] == 3 and a['aGame']['buttonChecked']
+                and not a['aHookUpload']['buttonChecked'])
+    check(wait_until(lambda: changed(session.state()), 15), f'the run takes every change: {session.state()}')
+    check(placement(session)['bounds'] == [40, 30, 820, 560], f'the window moves: {placement(session)}')
+    session.screenshot('changed')
+    close_lorvane(session)
+    values = settings_values(read_bytes(path))
+    stored = {key: values.get(key) for key in [
+        ('MainForm', 'Left'), ('MainForm', 'Top'), ('MainForm', 'Width'), ('MainForm', 'Height'),
+        ('Settings', 'Speed'), ('Settings', 'Encoding'), ('Settings', 'DTR'), ('Settings', 'Postfix'),
+        ('Settings', 'AutoScroll'), ('Settings', 'GameMode'), ('Settings', 'HookUpload'),
+        ('Visible', 'ToolBar'), ('Visible', 'Port'), ('Visible', 'AutoScroll')]}
+    check(list(stored.values()) == ['40', '30', '820', '560', '9', '3', '2', '3', '0', '1', '0', '1', '0', '1'],
+          f'the second exit stores the changes: {stored}')
+
+    session.start_lorvane()
+    state = session.state()
+    session.screenshot('restored')
+    c, a = state['controls'], state['actions']
+    shown = {name for name in ('ToolBar', 'TopPanel', 'cbAutoScroll', 'cbEncoding', 'cbDTR', 'cbPostfix', 'cbPort',
+                               'cbSpeed', 'BottomPanel') if c[name]['visible']}
+    check(shown == {'ToolBar', 'TopPanel', 'cbAutoScroll', 'cbEncoding', 'cbDTR', 'cbPostfix', 'cbSpeed',
+                    'BottomPanel'}, f'the visibilities come back: {sorted(shown)}')
+    chosen = {name: c[name]['index'] for name in ('cbSpeed', 'cbEncoding', 'cbDTR', 'cbPostfix')}
+    check(chosen == {'cbSpeed': 9, 'cbEncoding': 3, 'cbDTR': 2, 'cbPostfix': 3}, f'the lists\' choices: {chosen}')
+    check(not c['cbAutoScroll']['checked'], 'auto-scroll stays off')
+    check(a['aGame']['buttonChecked'], 'keyboard mode is on again')
+    check(not a['aHookUpload']['buttonChecked'], 'the IDE option stays off')
+    check(placement(session)['bounds'] == [40, 30, 820, 560], f'the bounds come back: {placement(session)}')
+    check(not placement(session)['maximized'], 'not maximised')
+    close_lorvane(session)
+
+
+def scene_settings_placement(session):
+    """The window's minimum size holds stored sizes; a maximised window comes back maximised over its bounds."""
+    path = settings_path(session)
+    write_settings(session, '[MainForm]\nLeft=30\nTop=20\nWidth=100\nHeight=50')
+    session.start_lorvane()
+    check(wait_until(lambda: placement(session)['visible'], 15), 'the window shows')
+    check(placement(session)['bounds'] == [30, 20, 680, 190],
+          f'sizes below 680 x 190 are raised to it: {placement(session)}')
+    session.driver_ok('maximize')
+    check(wait_until(lambda: placement(session)['maximized'], 15), 'the window maximises')
+    maximised = placement(session)['bounds']
+    print(f'maximised bounds: {maximised}')
+    session.screenshot('maximised')
+    close_lorvane(session)
+    values = settings_values(read_bytes(path))
+    stored = [int(values[('MainForm', key)]) for key in ('Left', 'Top', 'Width', 'Height')]
+    check(stored == maximised and values[('MainForm', 'Maximized')] == '1',
+          f'a maximised window stores its maximised bounds: {stored} {values[("MainForm", "Maximized")]}, '
+          f'not {maximised}')
+
+    session.start_lorvane()
+    check(wait_until(lambda: placement(session)['visible'], 15), 'the window shows')
+    now = placement(session)
+    check(now['maximized'] and now['bounds'] == maximised, f'it opens maximised: {now}')
+    session.driver_ok('restore')
+    check(wait_until(lambda: not placement(session)['maximized'], 15), 'it restores')
+    check(placement(session)['bounds'] == maximised,
+          f'restored, it takes the stored bounds {maximised}: {placement(session)}')
+    session.driver_ok('place', 60, 50, 700, 300)
+    check(wait_until(lambda: placement(session)['bounds'] == [60, 50, 700, 300], 15), 'the window moves')
+    session.driver_ok('minimize')
+    check(wait_until(lambda: placement(session)['minimized'], 15), 'the window minimises')
+    close_lorvane(session)
+    values = settings_values(read_bytes(path))
+    stored = [int(values[('MainForm', key)]) for key in ('Left', 'Top', 'Width', 'Height')]
+    check(stored == [60, 50, 700, 300] and values[('MainForm', 'Maximized')] == '0',
+          f'a minimised window stores the bounds it has when restored: {stored}, '
+          f'Maximized={values[("MainForm", "Maximized")]}')
+
+
+def scene_settings_auto_connect(session):
+    """AutoConnect=1 with the port not to be had: one box a second, and a connection once the port comes."""
+    # The mapped path leads to a folder, which Wine refuses to open as a port (access denied), the way a
+    # port that another program holds is refused. Wine would open a path that does not exist and only
+    # fail to configure it, which leaves the port open. Then the path is swapped for the pty at once.
+    mapped = os.path.join(session.dir, 'unplugged')
+    busy = os.path.join(session.dir, 'busy')
+    os.mkdir(busy)
+    os.symlink(busy, mapped)
+    write_settings(session, '[Settings]\nAutoConnect=1\nPort=COM42')
+    session.start_lorvane()
+    first = session.driver_ok('find-box', 'Lorvane', WAIT).strip()
+    started = time.monotonic()
+    check(first == 'Порт занят другой программой.', f'the attempt fails with {first!r}')
+    state = session.state()
+    check(state['controls']['cbPort']['item'] == 'COM42', f'the stored port is chosen: {state["controls"]["cbPort"]}')
+    check(wait_until(lambda: int(session.driver_ok('count-boxes', 'Lorvane')) >= 2, 15),
+          'the attempt repeats while its box is open')
+    print(f'a second box came {time.monotonic() - started:.1f} s after the first')
+    session.screenshot('boxes')
+
+    session.start_board()
+    swap = mapped + '.new'
+    os.symlink(os.path.join(session.dir, 'host'), swap)
+    os.replace(swap, mapped)
+    check(wait_until(lambda: session.state()['controls']['DisconnectButton']['visible'], WAIT),
+          'it connects once the port can be opened')
+    session.board_command('line auto-connected')
+    session.wait_view('auto-connected')
+    boxes = int(session.driver_ok('count-boxes', 'Lorvane'))
+    print(f'{boxes} boxes were open when the port came')
+    session.driver_ok('close-boxes', 'Lorvane')
+    check(wait_until(lambda: session.driver_ok('count-boxes', 'Lorvane').strip() == '0', 15), 'the boxes close')
+    check(session.state()['controls']['DisconnectButton']['visible'], 'still connected after the boxes')
+    session.board_command('line still here')
+    session.wait_view('still here')
+    close_lorvane(session)
+    values = settings_values(read_bytes(settings_path(session)))
+    check(values[('Settings', 'AutoConnect')] == '1', 'AutoConnect=1 goes back unchanged')
+
+
+def scene_settings_dtr_off(session):
+    """DTR=3: the first connection opens with DTR and RTS off, as far as Wine's comm trace shows the lines."""
+    write_settings(session, '[Settings]\nDTR=3')
+    session.env['LORVANE_WINEDEBUG'] = '-all,+comm'
+    session.start_lorvane()
+    check(session.state()['controls']['cbDTR']['index'] == 3, 'the line choice is restored')
+    session.driver_ok('command', 'aConnect')
+    check(wait_until(lambda: session.state()['controls']['DisconnectButton']['visible'], WAIT), 'connected')
+    session.board_command('line lines')
+    session.wait_view('lines')
+    close_lorvane(session)
+    with open(os.path.join(session.dir, 'lorvane.log'), encoding='utf-8', errors='replace') as log:
+        calls = [line.split('IOCTL_SERIAL_')[1].split()[0] for line in log if 'IOCTL_SERIAL_' in line]
+    check('SET_BAUD_RATE' in calls, f'the trace shows the port being set up: {calls[:20]}')
+    lines = [call for call in calls if call in ('SET_DTR', 'CLR_DTR', 'SET_RTS', 'CLR_RTS')]
+    check(lines == ['CLR_RTS', 'CLR_DTR'], f'the port opens with both lines off, and nothing switches them: {lines}')
+
+
+def scene_settings_read_only(session):
+    """A program folder that cannot be written at exit: the box, and the old file whole."""
+    path = settings_path(session)
+    write_settings(session, '[Settings]\nSpeed=7\n[Extra]\nkept=1')
+    old = read_bytes(path)
+    folder = os.path.dirname(path)
+    session.start_lorvane()
+    check(session.state()['controls']['cbSpeed']['index'] == 7, 'the file is read')
+    session.driver_ok('select', 'cbSpeed', 2)
+    os.chmod(folder, 0o555)
+    # Root writes whatever the mode says: the immutable flag stops it.
+    immutable = os.geteuid() == 0 and subprocess.run(['chattr', '+i', folder], stderr=subprocess.DEVNULL).returncode == 0
+    try:
+        probe = os.path.join(folder, 'probe')
+        try:
+            open(probe, 'w').close()
+            os.remove(probe)
+            print('SKIP: the program folder stays writable here')
+            close_lorvane(session)
+            return
+        except OSError:
+            pass
+        session.driver_ok('close')
+        text = session.driver_ok('find-box', 'Lorvane', WAIT).strip()
+        session.screenshot('cannot-create')
+        windows_path = 'Z:' + path.replace('/', '\\')
+        check(text.startswith(f'Cannot create file "{windows_path}". ') and text.endswith('.') and
+              len(text) > len(f'Cannot create file "{windows_path}". .'), f'the box says {text!r}')
+        session.driver_ok('close-box', 'Lorvane')
+        session.driver_ok('wait-gone', WAIT)
+        check(session.lorvane.wait(WAIT) == 0, 'the program still exits with code 0')
+        check(read_bytes(path) == old, 'the old file stays whole')
+        check(sorted(os.listdir(folder)) == ['Lorvane.exe', 'Lorvane.ini', 'Velmora.dll'],
+              f'nothing is left: {os.listdir(folder)}')
+    finally:
+        if immutable:
+            subprocess.run(['chattr', '-i', folder])
+        os.chmod(folder, 0o755)
+
+
+def scene_settings_unreadable(session):
+    """An unreadable colour and a file held by another program: a box each, and the window still comes up."""
+    path = settings_path(session)
+    write_settings(session, '[Font]\nColor=red\nSize=12\n[Settings]\nSpeed=7\n[Visible]\nToolBar=1')
+    session.start_lorvane()
+    text = session.driver_ok('find-box', 'Lorvane', WAIT).strip()
+    check(text == "'red' is not a valid integer value.", f'the box says {text!r}')
+    session.driver_ok('close-box', 'Lorvane')
+    check(wait_until(lambda: placement(session)['visible'], 15), 'the window shows after the box')
+    c = session.state()['controls']
+    check(c['cbSpeed']['index'] == 7 and c['ToolBar']['visible'], 'the keys after the colour are read')
+    check('COM1' in c['cbPort']['items'] and c['cbPort']['item'] == 'COM1', f'the port list is filled: {c["cbPort"]}')
+    session.screenshot('after-colour-box')
+    close_lorvane(session)
+    values = settings_values(read_bytes(path))
+    check(values[('Font', 'Color')] == 'clWindowText' and values[('Font', 'Size')] == '12',
+          f'the colour stays as it was: {values[("Font", "Color")]}')
+
+    # Another program holds the file while Lorvane starts.
+    held = read_bytes(path)
+    release = os.path.join(session.dir, 'release')
+    windows = lambda p: 'Z:' + p.replace('/', '\\')
+    holder_out = os.path.join(session.dir, 'holder.txt')
+    with open(holder_out, 'w') as out:
+        holder = subprocess.Popen(['wine', session.args.driver, 'hold-file', windows(path), windows(release),
+                                   str(WAIT * 4)], stdout=out, stderr=subprocess.DEVNULL,
+                                  env=dict(session.env, WINEPREFIX=session.env['LORVANE_WINEPREFIX']))
+    try:
+        check(wait_until(lambda: open(holder_out).read().strip() == 'held', WAIT), 'another program holds the file')
+        session.start_lorvane()
+        text = session.driver_ok('find-box', 'Lorvane', WAIT).strip()
+        check(text.startswith(f'Cannot open file "{windows(path)}". ') and text.endswith('.') and
+              len(text) > len(f'Cannot open file "{windows(path)}". .'), f'the box says {text!r}')
+        session.screenshot('cannot-open')
+        session.driver_ok('close-box', 'Lorvane')
+        check(wait_until(lambda: placement(session)['visible'], 15), 'the window shows after the box')
+    finally:
+        open(release, 'w').close()
+        holder.wait(WAIT)
+    c = session.state()['controls']
+    check(c['cbSpeed']['index'] == 4 and not c['ToolBar']['visible'], 'the window starts with the defaults')
+    session.driver_ok('select', 'cbSpeed', 2)
+    check(wait_until(lambda: session.state()['controls']['cbSpeed']['index'] == 2, 15), 'a change in this run')
+    close_lorvane(session)
+    check(read_bytes(path) == held, 'a file this run could not read is not overwritten')
+
+
 SCENES = {
     'initial_state': (scene_initial_state, 'COM1', True),
     'missing_port': (scene_missing_port, 'COM199', False),
@@ -958,6 +1254,12 @@ SCENES = {
     'port_choice': (scene_port_choice, 'COM1', True),
     'hook': (scene_hook, 'COM1', True),
     'hook_monitors': (scene_hook_monitors, 'COM1', True),
+    'settings_round_trip': (scene_settings_round_trip, 'COM1', True),
+    'settings_placement': (scene_settings_placement, 'COM1', True),
+    'settings_auto_connect': (scene_settings_auto_connect, 'COM42', False),
+    'settings_dtr_off': (scene_settings_dtr_off, 'COM1', True),
+    'settings_read_only': (scene_settings_read_only, 'COM1', True),
+    'settings_unreadable': (scene_settings_unreadable, 'COM1', True),
 }
 
 

@@ -20,11 +20,14 @@ class RecordingDialogs : public MonitorDialogs {
   // What each dialog was shown with.
   std::vector<std::u16string> saveInitialNames;
   std::vector<FontInfo> fontsShown;
+  // The messages of the error boxes shown, in order.
+  std::vector<std::u16string> errors;
 
   WindowBounds Bounds() const override { return bounds; }
   void SetBounds(const WindowBounds& value) override { bounds = value; }
   bool Maximized() const override { return maximized; }
   void SetMaximized() override { maximized = true; }
+  void ShowError(std::u16string_view message) override { errors.emplace_back(message); }
   std::optional<std::u16string> AskSaveFileName(std::u16string_view initialName) override {
     saveInitialNames.emplace_back(initialName);
     return Next(saveReplies);

@@ -61,7 +61,8 @@ class RecordingView : public MonitorView {
   std::vector<std::u16string> Items(ControlId id) const override { return At(id).items; }
   void SetItemIndex(ControlId id, int index) override {
     Record("SetItemIndex", id, index);
-    At(id).itemIndex = index;
+    // As a real list: an index outside the items selects nothing.
+    At(id).itemIndex = index >= 0 && index < static_cast<int>(At(id).items.size()) ? index : -1;
   }
   int ItemIndex(ControlId id) const override { return At(id).itemIndex; }
   void SetText(ControlId id, std::u16string_view text) override {

@@ -32,7 +32,17 @@
 //                                                       of them, 1 on the menu bar, 2 in a drop-down, ...
 //   lorvane-driver resize WIDTH HEIGHT                  sizes the main window, prints the size it took
 //   lorvane-driver close                                asks the main window to close
+//   lorvane-driver placement                            prints the main window's bounds, its restored
+//                                                       bounds and whether it is maximised, as JSON
+//   lorvane-driver place LEFT TOP WIDTH HEIGHT          moves and sizes the main window
+//   lorvane-driver maximize | minimize | restore        as the window menu's Maximize, Minimize and Restore
+//   lorvane-driver count-boxes TITLE                    prints how many message boxes with TITLE show
+//   lorvane-driver close-boxes TITLE                    presses OK in every one of them: a box opened
+//                                                       inside another's loop must go first, so one at
+//                                                       a time would wait on the order
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
+//   lorvane-driver hold-file PATH RELEASE SECONDS       opens PATH sharing it with nobody, prints "held", and
+//                                                       keeps it so until the file RELEASE exists
 //   lorvane-driver --desktop NAME COMMAND ...           the same on a Wine virtual desktop
 //   lorvane-driver --window HANDLE COMMAND ...          the same on the main window HANDLE (from find-all),
 //                                                       when more than one program runs
@@ -256,16 +266,22 @@ bool WaitFor(double seconds, Condition condition) {
   }
 }
 
-HWND FindBox(std::u16string_view title) {
+// The first box with `title` that comes after `after` in the system's window order (all when null).
+HWND FindBox(std::u16string_view title, HWND after = nullptr) {
   struct Search {
     std::u16string_view title;
+    HWND after;
     HWND found;
-  } search{title, nullptr};
+  } search{title, after, nullptr};
   ::EnumWindows(
       [](HWND window, LPARAM param) -> BOOL {
         auto* s = reinterpret_cast<Search*>(param);
         wchar_t className[64] = {};
         ::GetClassNameW(window, className, 64);
+        if (s->after != nullptr) {
+          if (window == s->after) s->after = nullptr;
+          return TRUE;
+        }
         if (std::wstring_view(className) == L"#32770" && ::IsWindowVisible(window) &&
             WindowText(window) == s->title) {
           s->found = window;
@@ -418,6 +434,31 @@ int main() {
         0);
     return 0;
   }
+  if (command == "count-boxes") {
+    const std::u16string title = FromUtf8(arg(2));
+    int count = 0;
+    for (HWND box = FindBox(title, nullptr); box != nullptr; box = FindBox(title, box)) ++count;
+    std::printf("%d\n", count);
+    return 0;
+  }
+  if (command == "hold-file") {
+    const std::wstring path = WideString(FromUtf8(arg(2)));
+    const std::wstring release = WideString(FromUtf8(arg(3)));
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return 1;
+    PrintLine(u"held");
+    const bool released = WaitFor(
+        std::atof(arg(4)), [&] { return ::GetFileAttributesW(release.c_str()) != INVALID_FILE_ATTRIBUTES; });
+    ::CloseHandle(file);
+    return released ? 0 : 1;
+  }
+  if (command == "close-boxes") {
+    const std::u16string title = FromUtf8(arg(2));
+    for (HWND box = FindBox(title, nullptr); box != nullptr; box = FindBox(title, box))
+      ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return 0;
+  }
   if (command == "close-box") {
     HWND box = FindBox(FromUtf8(arg(2)));
     if (box == nullptr) return 1;
@@ -499,6 +540,33 @@ int main() {
   }
   if (command == "close") {
     ::PostMessageW(main, WM_CLOSE, 0, 0);
+    return 0;
+  }
+  if (command == "placement") {
+    RECT rect{};
+    ::GetWindowRect(main, &rect);
+    WINDOWPLACEMENT placement{};
+    placement.length = sizeof(placement);
+    ::GetWindowPlacement(main, &placement);
+    const RECT& normal = placement.rcNormalPosition;
+    std::printf(
+        "{\"bounds\":[%ld,%ld,%ld,%ld],\"normal\":[%ld,%ld,%ld,%ld],\"maximized\":%s,\"minimized\":%s,"
+        "\"visible\":%s}\n",
+        rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top, normal.left, normal.top,
+        normal.right - normal.left, normal.bottom - normal.top, ::IsZoomed(main) ? "true" : "false",
+        ::IsIconic(main) ? "true" : "false", ::IsWindowVisible(main) ? "true" : "false");
+    return 0;
+  }
+  if (command == "place") {
+    ::SetWindowPos(main, nullptr, std::atoi(arg(2)), std::atoi(arg(3)), std::atoi(arg(4)), std::atoi(arg(5)),
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+    return 0;
+  }
+  if (command == "maximize" || command == "minimize" || command == "restore") {
+    const WPARAM which = command == "maximize"   ? SC_MAXIMIZE
+                         : command == "minimize" ? SC_MINIMIZE
+                                                 : SC_RESTORE;
+    ::PostMessageW(main, WM_SYSCOMMAND, which, 0);
     return 0;
   }
   if (command == "command") {

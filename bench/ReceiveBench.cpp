@@ -32,6 +32,7 @@
 #include "CodePages.h"
 #include "CommApi.h"
 #include "EnumArray.h"
+#include "FakeFiles.h"
 #include "MonitorDialogs.h"
 #include "MonitorView.h"
 #include "PortSource.h"
@@ -195,7 +196,7 @@ double Percentile(std::vector<double> samples, double q) {
 // One monitor window, connected, in the chosen mode, with a port that always has 60 KB.
 struct Monitor {
   Monitor(int encoding, const std::string& stream)
-      : comm(stream), form(view, dialogs, comm, ports, *codePages) {
+      : comm(stream), form(view, dialogs, comm, ports, *codePages, files) {
     form.FormCreate();
     view.SetItemIndex(ControlId::cbEncoding, encoding);
     form.ControlChanged(ControlId::cbEncoding);
@@ -219,6 +220,7 @@ struct Monitor {
   MinimalView view;
   NoDialogs dialogs;
   std::unique_ptr<CodePages> codePages = CreateSystemCodePages();
+  FakeFiles files;
   TLorvane form;
 };
 

@@ -5,6 +5,7 @@
 
 #include "CodePages.h"
 #include "CommApi.h"
+#include "Files.h"
 #include "PortSource.h"
 
 namespace lorvane {
@@ -15,6 +16,7 @@ struct SystemServices {
   std::unique_ptr<CommApi> comm = CreateSystemCommApi();
   std::unique_ptr<PortSource> ports = CreateSystemPortSource();
   std::unique_ptr<CodePages> codePages = CreateSystemCodePages();
+  std::unique_ptr<Files> files = CreateSystemFiles();
 };
 
 }  // namespace lorvane

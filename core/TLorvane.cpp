@@ -20,12 +20,13 @@ constexpr std::array<std::uint32_t, 12> kBaudRates = {300,   1200,  2400,  4800,
 }  // namespace
 
 TLorvane::TLorvane(MonitorView& view, MonitorDialogs& dialogs, CommApi& comm, PortSource& ports,
-                   CodePages& codePages)
+                   CodePages& codePages, Files& files)
     : view_(view),
       dialogs_(dialogs),
       comm_(comm),
       ports_(ports),
       codePages_(codePages),
+      files_(files),
       received_(FSyn, codePages),
       hex_(FSyn, codePages) {
   for (const ActionInfo& info : AllActions()) actions_[info.id] = ActionState{info.enabled, info.checked};

@@ -9,6 +9,7 @@
 #include "CodePages.h"
 #include "CommApi.h"
 #include "EnumArray.h"
+#include "Files.h"
 #include "HexDump.h"
 #include "KeyEvent.h"
 #include "MonitorDialogs.h"
@@ -41,8 +42,8 @@ inline constexpr std::uint32_t kReadChunk = 65536;
 // the window's event boundary.
 class TLorvane {
  public:
-  TLorvane(MonitorView& view, MonitorDialogs& dialogs, CommApi& comm, PortSource& ports,
-           CodePages& codePages);
+  TLorvane(MonitorView& view, MonitorDialogs& dialogs, CommApi& comm, PortSource& ports, CodePages& codePages,
+           Files& files);
   ~TLorvane();
   TLorvane(const TLorvane&) = delete;
   TLorvane& operator=(const TLorvane&) = delete;
@@ -130,6 +131,7 @@ class TLorvane {
   CommApi& comm_;
   PortSource& ports_;
   CodePages& codePages_;
+  Files& files_;
   EnumArray<ActionId, ActionState> actions_;
 
   TextView FSyn;

@@ -112,7 +112,8 @@ void MainWindow::OnCreate() {
     menuBar_.Create(window_.Get());
     for (const ActionInfo& action : AllActions()) applied_[action.id] = {action.enabled, action.checked};
     controls_.Create(window_.Get(), instance_);
-    presenter_ = std::make_unique<TLorvane>(*this, *this, *system_.comm, *system_.ports, *system_.codePages);
+    presenter_ = std::make_unique<TLorvane>(*this, *this, *system_.comm, *system_.ports, *system_.codePages,
+                                            *system_.files);
   });
   if (!presenter_) return;
   Forward([&] { presenter_->FormCreate(); });

@@ -1,4 +1,5 @@
-// Move-only ownership of the Win32 handles the program holds: registry keys, windows, GDI objects, icons.
+// Move-only ownership of the Win32 handles the program holds: registry keys, windows, GDI objects, icons,
+// files.
 #pragma once
 
 #include <windows.h>
@@ -74,6 +75,11 @@ struct ImageListTraits {
   using Handle = HIMAGELIST;
   static void Free(HIMAGELIST h) { ::ImageList_Destroy(h); }
 };
+// CreateFileW's failure value is INVALID_HANDLE_VALUE: the caller stores nothing then.
+struct FileTraits {
+  using Handle = HANDLE;
+  static void Free(HANDLE h) { ::CloseHandle(h); }
+};
 struct MemoryDcTraits {
   using Handle = HDC;
   static void Free(HDC h) { ::DeleteDC(h); }
@@ -89,5 +95,6 @@ using UniqueRegion = UniqueHandle<RegionTraits>;
 using UniqueIcon = UniqueHandle<IconTraits>;
 using UniqueImageList = UniqueHandle<ImageListTraits>;
 using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+using UniqueFile = UniqueHandle<FileTraits>;
 
 }  // namespace lorvane::win32

@@ -8,6 +8,7 @@
 
 #include "CodePages.h"
 #include "FakeCommApi.h"
+#include "FakeFiles.h"
 #include "ListPortSource.h"
 #include "LiteralReceiver.h"
 #include "RecordingDialogs.h"
@@ -164,7 +165,8 @@ class Harness {
   ListPortSource ports_;
   std::unique_ptr<CodePages> codePages_ = CreateSystemCodePages();
   RecordingDialogs dialogs_;
-  TLorvane form_{view_, dialogs_, comm_, ports_, *codePages_};
+  FakeFiles files_;
+  TLorvane form_{view_, dialogs_, comm_, ports_, *codePages_, files_};
   TextView literalView_;
   LiteralReceiver literal_{literalView_, *codePages_};
 };

@@ -11,6 +11,7 @@
 #include "Error.h"
 #include "ErrorMessage.h"
 #include "FakeCommApi.h"
+#include "FakeFiles.h"
 #include "ListPortSource.h"
 #include "MainFormLayout.h"
 #include "RecordingDialogs.h"
@@ -94,7 +95,8 @@ class TLorvaneTest : public ::testing::Test {
   ListPortSource ports;
   SwitchableCodePages codePages;
   RecordingDialogs dialogs;
-  TLorvane form{view, dialogs, comm, ports, codePages};
+  FakeFiles files;
+  TLorvane form{view, dialogs, comm, ports, codePages, files};
 };
 
 TEST_F(TLorvaneTest, CreationShowsTheInitialWindow) {

@@ -47,16 +47,16 @@ void WriteLogText(const TextView& view, std::uint32_t codePage, CodePages& codeP
   const int lineCount = view.LineCount();
   for (int line = 0; line < lineCount; ++line) {
     if (line > 0) text += separator;
-    const std::size_t length = view.LineLength(line);
-    // A line may be longer than a block: a board that never ends its lines.
-    for (std::size_t done = 0; done < length;) {
-      if (text.size() >= kLogBlockChars) flush(false);
-      const std::size_t take =
-          std::min(length - done, kLogBlockChars - std::min(text.size(), kLogBlockChars));
-      view.CopyLine(line, done, take, text);
-      done += take;
-    }
     if (text.size() >= kLogBlockChars) flush(false);
+    // A line may be longer than a block: a board that never ends its lines. Here the block always
+    // has room: a flush leaves at most one character behind.
+    for (std::size_t done = 0;;) {
+      const std::size_t room = kLogBlockChars - text.size();
+      const std::size_t length = view.CopyLine(line, done, room, text);
+      done = std::min(length, done + room);
+      if (text.size() >= kLogBlockChars) flush(false);
+      if (done >= length) break;
+    }
   }
   flush(true);
 }

@@ -123,7 +123,7 @@ std::size_t TextView::LineLength(int index) const {
   return end - begin;
 }
 
-void TextView::CopyLine(int index, std::size_t begin, std::size_t count, std::u16string& out) const {
+std::size_t TextView::CopyLine(int index, std::size_t begin, std::size_t count, std::u16string& out) const {
   const std::size_t line = static_cast<std::size_t>(index);
   const Block& block = blocks_[BlockOf(line)];
   std::size_t lineBegin = 0, lineEnd = 0;
@@ -134,6 +134,7 @@ void TextView::CopyLine(int index, std::size_t begin, std::size_t count, std::u1
     out.append(block.wideText, from, to - from);
   else
     AppendWidened(out, block, from, to);
+  return lineEnd - lineBegin;
 }
 
 std::u16string TextView::Text() const {

@@ -83,9 +83,10 @@ class TextView {
   std::u16string_view Line(int index) const;
   // Length of a line without producing its text.
   std::size_t LineLength(int index) const;
-  // Appends characters [begin, begin + count) of a line, clipped to its end, to `out`. Unlike
-  // Line() it keeps no copy, so reading a whole view this way holds only what the reader keeps.
-  void CopyLine(int index, std::size_t begin, std::size_t count, std::u16string& out) const;
+  // Appends characters [begin, begin + count) of a line, clipped to its end, to `out`, and gives
+  // the line's whole length. Unlike Line() it keeps no copy, so reading a whole view this way
+  // holds only what the reader keeps.
+  std::size_t CopyLine(int index, std::size_t begin, std::size_t count, std::u16string& out) const;
 
   // The same lines as SetText(Text() + piece), at a cost in proportion to the piece. This and
   // ReplaceFrom leave the line break kind to the caller, which knows the whole text they stand for.

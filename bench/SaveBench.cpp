@@ -8,7 +8,8 @@
 // the plain write is the finished bytes handed to the same file layer in 1 MB writes. Both go to
 // the page cache (neither waits for the disk). Each is the best of three runs. The peak is the
 // resident size's high-water mark during the save over the resident size before it, the view
-// included in neither.
+// included in neither; the first view's figure is the telling one, as later saves reuse the heap
+// that earlier ones grew and show no growth.
 #include <time.h>
 
 #include <algorithm>
@@ -56,14 +57,16 @@ double Seconds(std::chrono::steady_clock::duration d) {
 
 void BuildView(TextView& view, std::size_t chars, bool cyrillic) {
   std::u16string batch;
-  for (long i = 0; view.TextLength() < chars; ++i) {
+  std::size_t added = 0;
+  for (long i = 0; added < chars; ++i) {
     batch += cyrillic ? u"Температура " : u"temperature ";
     batch += Utf8ToUtf16(std::to_string(20 + i % 7) + "." + std::to_string(i % 10));
     batch += cyrillic ? u" влажность " : u" humidity ";
     batch += Utf8ToUtf16(std::to_string(40 + i % 13) + " line " + std::to_string(i));
     batch += u"\r\n";
-    if (batch.size() > (1u << 16)) {
+    if (batch.size() > (1u << 16) || added + batch.size() >= chars) {
       view.AppendText(batch);
+      added += batch.size();
       batch.clear();
     }
   }

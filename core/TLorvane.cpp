@@ -286,7 +286,7 @@ void TLorvane::aSaveExecute() {
 }
 
 void TLorvane::aFontExecute() {
-  // The dialog gives back the colour it was shown unless the user picked another one, so a
+  // The dialog gives back the colour it was shown unless the user picked one in its list, so a
   // system colour survives a confirm.
   if (const std::optional<FontInfo> font = dialogs_.AskFont(FSyn.Font())) FSyn.SetFont(*font);
 }

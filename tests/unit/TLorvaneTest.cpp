@@ -483,6 +483,52 @@ TEST_F(TLorvaneTest, SaveWritesTheViewInTheEncodingsCodePage) {
   EXPECT_EQ(form.Syn().Text(), u"abc\r\nКод\r\ngh") << "saving changes nothing";
 }
 
+// What the board sent, through the receive loop, to the saved bytes.
+TEST_F(TLorvaneTest, SavedSeparatorsFollowWhatTheBoardSent) {
+  // The text column shows the byte as the ANSI code page decodes it, and saving encodes it back.
+  const std::uint32_t ansi = codePages.AnsiCodePage();
+  const std::string ansiE = codePages.Encode(ansi, codePages.Decode(ansi, "\xE9"));
+  const struct {
+    const char* name;
+    int encoding;
+    std::vector<std::string> chunks;
+    std::string bytes;
+  } cases[] = {
+      {"a last line break still pending leaves an empty last line",
+       kEncodingUtf8,
+       {"abc\r\n", "def\r\n"},
+       "\xEF\xBB\xBF"
+       "abc\r\ndef\r\n"},
+      {"LF alone: everything pending",
+       kEncodingUtf8,
+       {"one\ntwo\n", "three"},
+       "\xEF\xBB\xBF"
+       "one\ntwo\nthree"},
+      {"CR alone", kEncodingAscii, {"one\rtwo"}, "one\rtwo"},
+      {"U+2028 in a line",
+       kEncodingUtf8,
+       {"a\xE2\x80\xA8"
+        "b\r\nc"},
+       "\xEF\xBB\xBF"
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA8"
+       "c"},
+      {"hex rows in the ANSI code page",
+       kEncodingHex,
+       {"0123456789:;<=>\xE9", "A"},
+       "00000000   30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E E9  0123456789:;<=>" + ansiE +
+           "\r\n00000010   41 "},
+  };
+  for (const auto& c : cases) {
+    Connect();
+    SelectEncoding(c.encoding);
+    for (const std::string& chunk : c.chunks) Receive(chunk);
+    dialogs.saveReplies.push_back(u"C:\\log.txt");
+    form.Execute(ActionId::aSave);
+    EXPECT_EQ(files.files[u"C:\\log.txt"], c.bytes) << c.name;
+  }
+}
+
 TEST_F(TLorvaneTest, SaveDialogProposesTheNameConfirmedLastTimeAndCancelTouchesNothing) {
   form.Execute(ActionId::aSave);
   EXPECT_TRUE(files.calls.empty()) << "a cancelled dialog creates no file";

@@ -600,6 +600,13 @@ def save_through_dialog(session, name, expect_proposed=None):
     return title
 
 
+def wait_message_box(session):
+    """Waits for a message box in front (the save dialog closes or steps back behind it only once it is
+    there); returns its title and text."""
+    check(wait_until(lambda: session.driver('dialog-text', 0xFFFF)[0] == 0, WAIT), 'a message box shows')
+    return session.driver_ok('dialog', WAIT).strip(), session.driver_ok('dialog-text', 0xFFFF).strip()
+
+
 def wait_file(path, expected):
     """Waits until the file holds exactly `expected`; returns what it holds."""
     def read():
@@ -646,8 +653,9 @@ def scene_save(session):
     session.driver_ok('select', 'cbEncoding', 1)
     check(wait_until(lambda: session.state()['controls']['cbEncoding']['index'] == 1, 10), 'UTF-8 again')
     save_through_dialog(session, None, proposed)
-    question = session.driver_ok('dialog', WAIT).strip()
-    check(session.driver_ok('dialog-text', 0xFFFF).strip() != '', f'a question before replacing ({question!r})')
+    title, question = wait_message_box(session)
+    # The dialog's own box (Wine's words: "File already exists. Do you want to replace it?").
+    check(title != 'Lorvane' and 'replace' in question.lower(), f'a question before replacing: {title!r}, {question!r}')
     session.screenshot('replace-question')
     session.driver_ok('dialog-press', 6)  # Yes
     got = wait_file(os.path.join(folder, 'hex.txt'), b'\xef\xbb\xbf' + utf8)
@@ -677,8 +685,10 @@ def scene_save(session):
     try:
         check(wait_until(lambda: open(held_out).read().strip() == 'held', WAIT), 'another program holds the file')
         save_through_dialog(session, locked)
-        if session.driver_ok('dialog', WAIT).strip() != 'Lorvane':
+        title, _ = wait_message_box(session)
+        if title != 'Lorvane':
             session.driver_ok('dialog-press', 6)  # the dialog's own question about replacing it
+            check(wait_until(lambda: session.driver('find-box', 'Lorvane', 0)[0] == 0, WAIT), 'the error box shows')
         text = session.driver_ok('find-box', 'Lorvane', WAIT).strip()
         session.screenshot('cannot-create')
         prefix = f'Cannot create file "{windows_path(locked)}". '

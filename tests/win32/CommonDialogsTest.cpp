@@ -163,9 +163,16 @@ TEST(CommonDialogsTest, FontDialogKeepsASystemColourUnlessTheUserPicksOne) {
 
 TEST(CommonDialogsTest, SaveDialogStartsFromTheGivenNameAndAddsTheExtension) {
   const std::wstring folder = TempFolder();
-  std::wstring shown;
+  std::wstring shown, fileType;
+  bool readOnlyBox = true, resizable = false;
   DialogOwner owner(
-      {[&](HWND dialog) { shown = TextOf(FileNameBox(dialog)); },
+      {[&](HWND dialog) {
+         shown = TextOf(FileNameBox(dialog));
+         fileType = TextOf(::GetDlgItem(dialog, cmb1));
+         HWND readOnly = ::GetDlgItem(dialog, chx1);
+         readOnlyBox = readOnly != nullptr && ::IsWindowVisible(readOnly);
+         resizable = (::GetWindowLongPtrW(dialog, GWL_STYLE) & WS_THICKFRAME) != 0;
+       },
        [&](HWND dialog) { ::SetWindowTextW(FileNameBox(dialog), (folder + L"lorvane-log").c_str()); },
        Press(IDOK)});
   const std::optional<std::u16string> name =
@@ -173,6 +180,9 @@ TEST(CommonDialogsTest, SaveDialogStartsFromTheGivenNameAndAddsTheExtension) {
   EXPECT_TRUE(owner.AllStepsRan());
   // Given a full name, the dialog opens in its folder and shows the file's own name.
   EXPECT_EQ(shown, L"earlier.txt");
+  EXPECT_EQ(fileType, L"Текстовый файл");
+  EXPECT_FALSE(readOnlyBox);
+  EXPECT_TRUE(resizable);
   ASSERT_TRUE(name.has_value());
   EXPECT_EQ(*name, U16(folder + L"lorvane-log.txt"));
   ::DeleteFileW((folder + L"lorvane-log.txt").c_str());

@@ -66,6 +66,9 @@ void HexDump::Receive(const std::uint8_t* data, std::size_t size, bool autoScrol
   }
   // Pieces carry no lone CR or LF, so appending them at once equals appending them one by one.
   text_.AppendText(piece_);
+  // The whole text this stands for is the view's lines joined with CR LF and then rows that end
+  // in CR LF: it holds both CR and LF or neither, so only a U+2028 received earlier changes it.
+  text_.SetLineBreak(text_.HasLineSeparator() ? LineBreakKind::LineSeparator : LineBreakKind::CrLf);
   FollowCaret(text_, before, autoScroll);
   text_.EndUpdate();
 }

@@ -373,6 +373,8 @@ void ReceivedText::Receive(const std::uint8_t* data, std::size_t size, std::uint
   }
 
   if (marker) ApplyClearMarkers(markerLine);
+  // The view now holds, with their own line breaks, exactly the text a full display sets.
+  text_.SetLineBreak(text_.RawLineBreak());
   FollowCaret(text_, before, autoScroll);
   text_.EndUpdate();
 }

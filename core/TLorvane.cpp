@@ -8,6 +8,7 @@
 #include "EnumComPorts.h"
 #include "Error.h"
 #include "HookNames.h"
+#include "LogText.h"
 #include "MainFormLayout.h"
 #include "SendText.h"
 
@@ -283,11 +284,23 @@ void TLorvane::aResetExecute() {
   FCOM->Connect();
 }
 
-// Saving the log comes with the file dialog; the action is in place for the menu and tool bar.
-void TLorvane::aSaveExecute() {}
+void TLorvane::aSaveExecute() {
+  // The encoding in force when the user asked to save, whatever happens while the dialog is open.
+  const std::uint32_t codePage = LogCodePage();
+  const std::optional<std::u16string> name = dialogs_.AskSaveFileName(saveFileName_);
+  if (!name) return;
+  saveFileName_ = *name;
+  // Received lines that arrived while the dialog was open are saved with the rest.
+  const std::unique_ptr<FileWriter> file = files_.Create(*name);
+  WriteLogText(FSyn, codePage, codePages_, *file);
+  file->Commit();
+}
 
-// Choosing the font comes with the font dialog; the action is in place for the menu.
-void TLorvane::aFontExecute() {}
+void TLorvane::aFontExecute() {
+  // The dialog gives back the colour it was shown unless the user picked one in its list, so a
+  // system colour survives a confirm.
+  if (const std::optional<FontInfo> font = dialogs_.AskFont(FSyn.Font())) FSyn.SetFont(*font);
+}
 
 // Runs only while enabled, that is with both exports resolved.
 void TLorvane::aHookUploadExecute() {
@@ -423,6 +436,11 @@ void TLorvane::UpdateHexRuler() {
 
 std::uint32_t TLorvane::EncodingCodePage() {
   return CodePageOfEncoding(view_.ItemIndex(ControlId::cbEncoding), codePages_);
+}
+
+std::uint32_t TLorvane::LogCodePage() {
+  if (view_.ItemIndex(ControlId::cbEncoding) == kEncodingHex) return codePages_.AnsiCodePage();
+  return EncodingCodePage();
 }
 
 std::u16string TLorvane::DecodeBytes(const std::uint8_t* data, std::size_t size) {

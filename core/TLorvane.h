@@ -112,6 +112,9 @@ class TLorvane {
   std::u16string DecodeBytes(const std::uint8_t* data, std::size_t size);
   // The code page that the encoding choice decodes with.
   std::uint32_t EncodingCodePage();
+  // The code page a log is saved in: the one the choice decodes with, except that "HEX" saves
+  // in the system's ANSI code page.
+  std::uint32_t LogCodePage();
 
   const ReceivedText& Received() const { return received_; }
   const HexDump& Hex() const { return hex_; }
@@ -146,6 +149,8 @@ class TLorvane {
   // The settings file was there but could not be read: this run leaves it as it is.
   bool settingsUnread_ = false;
   std::vector<std::uint8_t> readBuffer_;
+  // The save dialog's file name: the one confirmed last time in this run.
+  std::u16string saveFileName_;
 };
 
 }  // namespace lorvane

@@ -25,7 +25,29 @@ constexpr std::size_t kUpperCodes = 128;
 
 }  // namespace
 
+LineBreakKind LineBreakKindOf(bool separator, bool cr, bool lf) {
+  if (separator) return LineBreakKind::LineSeparator;
+  if (cr && !lf) return LineBreakKind::Cr;
+  if (lf && !cr) return LineBreakKind::Lf;
+  return LineBreakKind::CrLf;
+}
+
+LineBreakKind LineBreakKindOf(std::u16string_view text) {
+  bool separator = false, cr = false, lf = false;
+  for (char16_t c : text) {
+    separator |= c == kLineSeparator;
+    cr |= c == u'\r';
+    lf |= c == u'\n';
+  }
+  return LineBreakKindOf(separator, cr, lf);
+}
+
 TextView::TextView() = default;
+
+LineBreakKind TextView::RawLineBreak() const {
+  return LineBreakKindOf(separators_ > 0, breakCounts_[kCrLf] + breakCounts_[kCr] > 0,
+                         breakCounts_[kCrLf] + breakCounts_[kLf] > 0);
+}
 
 void TextView::AppendWidened(std::u16string& out, const Block& block, std::size_t begin, std::size_t end) {
   const std::size_t at = out.size();
@@ -66,6 +88,8 @@ void TextView::UseCodesOf(std::size_t blockIndex) {
 void TextView::ClearBlocks() {
   blocks_.clear();
   lineCount_ = 0;
+  std::fill(std::begin(breakCounts_), std::end(breakCounts_), 0);
+  separators_ = 0;
   codesBlock_ = kNoBlock;
 }
 
@@ -97,6 +121,20 @@ std::size_t TextView::LineLength(int index) const {
   std::size_t begin = 0, end = 0;
   LineRange(block, line - block.firstLine, begin, end);
   return end - begin;
+}
+
+std::size_t TextView::CopyLine(int index, std::size_t begin, std::size_t count, std::u16string& out) const {
+  const std::size_t line = static_cast<std::size_t>(index);
+  const Block& block = blocks_[BlockOf(line)];
+  std::size_t lineBegin = 0, lineEnd = 0;
+  LineRange(block, line - block.firstLine, lineBegin, lineEnd);
+  const std::size_t from = lineBegin + std::min(begin, lineEnd - lineBegin);
+  const std::size_t to = from + std::min(count, lineEnd - from);
+  if (block.wide)
+    out.append(block.wideText, from, to - from);
+  else
+    AppendWidened(out, block, from, to);
+  return lineEnd - lineBegin;
 }
 
 std::u16string TextView::Text() const {
@@ -152,6 +190,7 @@ void TextView::StartFirstLine() {
 void TextView::StartNewLine(Break kind) {
   Block* block = &blocks_.back();
   block->lines.back() = static_cast<std::uint16_t>(block->lines.back() | kind);
+  ++breakCounts_[kind];
   // Every line starts below kBlockChars in its block, so its start fits the 14 bits it has.
   if (block->Size() >= kBlockChars) {
     // A closed block only changes again if the text is cut back into it, so it gives back what
@@ -176,6 +215,12 @@ void TextView::StartNewLine(Break kind) {
 
 void TextView::AppendToLastLine(std::u16string_view segment, bool ascii) {
   Block& block = blocks_.back();
+  if (!ascii) {
+    const auto separators =
+        static_cast<std::size_t>(std::count(segment.begin(), segment.end(), kLineSeparator));
+    block.separators += separators;
+    separators_ += separators;
+  }
   if (block.wide) {
     block.wideText.append(segment);
     return;
@@ -230,14 +275,38 @@ void TextView::AppendRaw(std::u16string_view text) {
   }
 }
 
+std::size_t TextView::SeparatorsIn(const Block& block, std::size_t begin, std::size_t end) {
+  if (block.separators == 0 || begin >= end) return 0;
+  if (block.wide)
+    return static_cast<std::size_t>(std::count(block.wideText.begin() + static_cast<std::ptrdiff_t>(begin),
+                                               block.wideText.begin() + static_cast<std::ptrdiff_t>(end),
+                                               kLineSeparator));
+  const std::size_t code = block.upper.find(kLineSeparator);
+  if (code == std::u16string::npos) return 0;
+  return static_cast<std::size_t>(std::count(block.narrow.begin() + static_cast<std::ptrdiff_t>(begin),
+                                             block.narrow.begin() + static_cast<std::ptrdiff_t>(end),
+                                             static_cast<char>(0x80 + code)));
+}
+
+void TextView::Uncount(Block& block, std::size_t from, std::size_t at) {
+  for (std::size_t local = from; local < block.lines.size(); ++local) {
+    if (const unsigned kind = block.lines[local] & 3; kind != kNone) --breakCounts_[kind];
+  }
+  const std::size_t separators = SeparatorsIn(block, at, block.Size());
+  separators_ -= separators;
+  block.separators -= separators;
+}
+
 void TextView::Truncate(std::size_t line, std::size_t column) {
   std::size_t index = BlockOf(line);
+  for (std::size_t dropped = index + 1; dropped < blocks_.size(); ++dropped) Uncount(blocks_[dropped], 0, 0);
   blocks_.resize(index + 1);
   if (codesBlock_ != kNoBlock && codesBlock_ > index) codesBlock_ = kNoBlock;
   Block& block = blocks_.back();
   std::size_t local = line - block.firstLine;
-  block.lines.resize(local + 1);
   std::size_t size = (block.lines[local] >> 2) + column;
+  Uncount(block, local, size);
+  block.lines.resize(local + 1);
   block.lines[local] = static_cast<std::uint16_t>(block.lines[local] & ~3u);
   if (block.wide)
     block.wideText.resize(size);
@@ -253,6 +322,7 @@ void TextView::SetText(std::u16string_view text) {
     StartFirstLine();
     AppendRaw(text);
   }
+  lineBreak_ = LineBreakKindOf(text);
   NoteLinesChanged(0);
 }
 

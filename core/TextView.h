@@ -29,7 +29,14 @@ struct FontInfo {
 };
 
 // How the text's lines are separated when it is written out as a whole.
-enum class LineBreakKind { CrLf, Lf, Cr };
+enum class LineBreakKind { CrLf, Lf, Cr, LineSeparator };
+
+// The kind a text takes from the characters it holds: U+2028 (the line separator) wins, then a
+// CR with no LF, then an LF with no CR; both or neither give CR LF.
+LineBreakKind LineBreakKindOf(bool separator, bool cr, bool lf);
+LineBreakKind LineBreakKindOf(std::u16string_view text);
+
+inline constexpr char16_t kLineSeparator = u'\u2028';
 
 // 1-based column and line, as the user sees them.
 struct CaretPos {
@@ -61,23 +68,28 @@ class TextView {
 
   // Replaces all text. Lines break at CR LF, lone CR and lone LF; a text ending in a line
   // break has an empty last line; the empty text has no lines at all. Any other character,
-  // NUL included, is part of a line.
+  // NUL and U+2028 included, is part of a line. The line break kind becomes the text's.
   void SetText(std::u16string_view text);
   // All lines joined with CR LF.
   std::u16string Text() const;
   // Length of Text() without building it.
   std::size_t TextLength() const;
-  // Adds one line at the end.
+  // Adds one line at the end. The line break kind stays.
   void AddLine(std::u16string_view line);
-  // Removes all lines; the caret goes home.
+  // Removes all lines; the caret goes home. The line break kind stays.
   void Clear();
   int LineCount() const { return static_cast<int>(lineCount_); }
   // 0-based; valid until the next change.
   std::u16string_view Line(int index) const;
   // Length of a line without producing its text.
   std::size_t LineLength(int index) const;
+  // Appends characters [begin, begin + count) of a line, clipped to its end, to `out`, and gives
+  // the line's whole length. Unlike Line() it keeps no copy, so reading a whole view this way
+  // holds only what the reader keeps.
+  std::size_t CopyLine(int index, std::size_t begin, std::size_t count, std::u16string& out) const;
 
-  // The same result as SetText(Text() + piece), at a cost in proportion to the piece.
+  // The same lines as SetText(Text() + piece), at a cost in proportion to the piece. This and
+  // ReplaceFrom leave the line break kind to the caller, which knows the whole text they stand for.
   void AppendText(std::u16string_view piece);
   // Keeps lines [0, firstLine) and replaces the rest with the lines of `text`, split as SetText
   // splits; the same result as SetText(first lines joined with CR LF, a CR LF, then text) when
@@ -107,8 +119,13 @@ class TextView {
   const FontInfo& Font() const { return font_; }
   void SetFont(const FontInfo& font);
 
+  // The separator of the lines when the text is saved: the kind of the last text put in whole.
   LineBreakKind LineBreak() const { return lineBreak_; }
   void SetLineBreak(LineBreakKind kind) { lineBreak_ = kind; }
+  // The kind of RawText(0, LineCount()), from counts kept as the text changes.
+  LineBreakKind RawLineBreak() const;
+  // Whether any line holds U+2028.
+  bool HasLineSeparator() const { return separators_ > 0; }
 
   // Bytes held for the text, for memory accounting.
   std::size_t StorageBytes() const;
@@ -129,6 +146,7 @@ class TextView {
     // Per line: (start of its text in the block << 2) | its line break. Lines start below
     // kBlockChars, so two bytes hold this.
     std::vector<std::uint16_t> lines;
+    std::size_t separators = 0;  // U+2028 characters in the block
     std::size_t Size() const { return wide ? wideText.size() : narrow.size(); }
   };
   enum Break : std::uint32_t { kNone = 0, kCrLf = 1, kCr = 2, kLf = 3 };
@@ -149,6 +167,10 @@ class TextView {
   void AppendToLastLine(std::u16string_view segment, bool ascii);
   void AppendRaw(std::u16string_view text);
   void Truncate(std::size_t line, std::size_t column);
+  // Takes the line breaks of lines [from, end) of a block, and its separators from character
+  // `at` on, off the counts.
+  void Uncount(Block& block, std::size_t from, std::size_t at);
+  static std::size_t SeparatorsIn(const Block& block, std::size_t begin, std::size_t end);
   void DropCache() const;
 
   void NoteLinesChanged(int firstLine);
@@ -163,6 +185,9 @@ class TextView {
   std::u16string codesLoaded_;
   std::size_t codesBlock_ = static_cast<std::size_t>(-1);
   std::size_t lineCount_ = 0;
+  // Lines ending in each kind of Break, and U+2028 characters, in the whole text.
+  std::size_t breakCounts_[4] = {};
+  std::size_t separators_ = 0;
   // Widened copies of one-byte lines handed out by Line(); they live until the next change.
   mutable std::unordered_map<std::size_t, std::u16string> wideLines_;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "CommandIds.h"
+#include "CommonDialogs.h"
 #include "HookNames.h"
 #include "MainFormLayout.h"
 #include "WideText.h"
@@ -346,13 +347,12 @@ void MainWindow::ShowError(std::u16string_view message) {
   errors_.Show(message);
 }
 
-// The dialogs arrive with their own classes; until then both are answered as cancelled.
-std::optional<std::u16string> MainWindow::AskSaveFileName(std::u16string_view) {
-  return std::nullopt;
+std::optional<std::u16string> MainWindow::AskSaveFileName(std::u16string_view initialName) {
+  return CommonDialogs(window_.Get()).AskSaveFileName(initialName);
 }
 
-std::optional<FontInfo> MainWindow::AskFont(const FontInfo&) {
-  return std::nullopt;
+std::optional<FontInfo> MainWindow::AskFont(const FontInfo& font) {
+  return CommonDialogs(window_.Get()).AskFont(font);
 }
 
 }  // namespace lorvane::win32

@@ -1244,6 +1244,254 @@ def scene_settings_unreadable(session):
     check(read_bytes(path) == held, 'a file this run could not read is not overwritten')
 
 
+# ---- saving, the font dialog and the web links
+
+def windows_path(path):
+    """A Linux path as Wine's Z: drive shows it."""
+    return 'Z:' + path.replace('/', '\\')
+
+
+def save_through_dialog(session, name, expect_proposed=None):
+    """Runs Save and confirms `name` (a Linux path) in the real save dialog, or what it proposes when
+    `name` is None."""
+    session.driver_ok('command', 'aSave')
+    title = session.driver_ok('dialog', WAIT).strip()
+    if expect_proposed is not None:
+        # Given a full name, the dialog opens in its folder and shows the file's own name.
+        proposed = session.driver_ok('dialog-text', 'filename').rstrip('\n')
+        check(proposed == expect_proposed, f'the dialog proposes {expect_proposed!r}, not {proposed!r}')
+    if name is not None:
+        session.driver_ok('dialog-set', 'filename', windows_path(name))
+    session.driver_ok('dialog-press', 1)
+    return title
+
+
+def wait_message_box(session):
+    """Waits for a message box in front (the save dialog closes or steps back behind it only once it is
+    there); returns its title and text."""
+    check(wait_until(lambda: session.driver('dialog-text', 0xFFFF)[0] == 0, WAIT), 'a message box shows')
+    return session.driver_ok('dialog', WAIT).strip(), session.driver_ok('dialog-text', 0xFFFF).strip()
+
+
+def wait_file(path, expected):
+    """Waits until the file holds exactly `expected`; returns what it holds."""
+    def read():
+        try:
+            with open(path, 'rb') as f:
+                return f.read()
+        except OSError:
+            return None
+    wait_until(lambda: read() == expected)
+    return read()
+
+
+def scene_save(session):
+    """A save through the real dialog under each encoding gives the exact bytes; cancel creates nothing;
+    a second save proposes the name confirmed before and asks before replacing it."""
+    session.start_lorvane()
+    session.driver_ok('command', 'aConnect')
+    check(wait_until(lambda: session.state()['controls']['DisconnectButton']['visible'], WAIT), 'connected')
+    # Two finished lines and a pending one: the file ends without a separator.
+    session.board_command('hex ' + ('abc\r\nКод\r\ngh'.encode('utf-8')).hex())
+    session.wait_view('abc\r\nКод\r\ngh', 'wait-equals')
+    folder = os.path.join(session.dir, 'saved')
+    os.makedirs(folder)
+
+    utf8 = 'abc\r\nКод\r\ngh'.encode('utf-8')
+    # Wine's ANSI code page here is 1252: no Cyrillic, so "?" for each letter, as in US-ASCII.
+    cases = [(1, 'utf8', b'\xef\xbb\xbf' + utf8), (0, 'ascii', b'abc\r\n???\r\ngh'), (2, 'ansi', b'abc\r\n???\r\ngh'),
+             (3, 'oem866', b'abc\r\n\x8a\xae\xa4\r\ngh'), (4, 'hex', b'abc\r\n???\r\ngh')]
+    proposed = ''
+    for index, name, expected in cases:
+        session.driver_ok('select', 'cbEncoding', index)
+        check(wait_until(lambda: session.state()['controls']['cbEncoding']['index'] == index, 10), 'encoding chosen')
+        # Typed without an extension: the dialog adds ".txt".
+        title = save_through_dialog(session, os.path.join(folder, name), proposed)
+        path = os.path.join(folder, name + '.txt')
+        got = wait_file(path, expected)
+        check(got == expected, f'{name}: the file holds {got!r}, not {expected!r} (dialog {title!r})')
+        session.driver_ok('wait-no-dialog', WAIT)
+        proposed = name + '.txt'
+    session.screenshot('saved')
+
+    # The name proposed, the last one confirmed, taken as it is: the dialog asks before replacing the
+    # file, and yes replaces it.
+    session.driver_ok('select', 'cbEncoding', 1)
+    check(wait_until(lambda: session.state()['controls']['cbEncoding']['index'] == 1, 10), 'UTF-8 again')
+    save_through_dialog(session, None, proposed)
+    title, question = wait_message_box(session)
+    # The dialog's own box (Wine's words: "File already exists. Do you want to replace it?").
+    check(title != 'Lorvane' and 'replace' in question.lower(), f'a question before replacing: {title!r}, {question!r}')
+    session.screenshot('replace-question')
+    session.driver_ok('dialog-press', 6)  # Yes
+    got = wait_file(os.path.join(folder, 'hex.txt'), b'\xef\xbb\xbf' + utf8)
+    check(got == b'\xef\xbb\xbf' + utf8, f'the replaced file holds {got!r}')
+    session.driver_ok('wait-no-dialog', WAIT)
+
+    # Cancel: no file is touched, even with a name typed in.
+    session.driver_ok('command', 'aSave')
+    session.driver_ok('dialog', WAIT)
+    session.driver_ok('dialog-set', 'filename', windows_path(os.path.join(folder, 'cancelled')))
+    session.driver_ok('dialog-press', 2)
+    session.driver_ok('wait-no-dialog', WAIT)
+    session.board_command('ping')  # a round trip through the program's message loop after the cancel
+    session.driver_ok('state')
+    check(sorted(os.listdir(folder)) == ['ansi.txt', 'ascii.txt', 'hex.txt', 'oem866.txt', 'utf8.txt'],
+          f'cancel creates nothing: {sorted(os.listdir(folder))}')
+
+    # A file another program holds open: the error box names it with the system's reason.
+    locked = os.path.join(folder, 'locked.txt')
+    with open(locked, 'wb') as f:
+        f.write(b'old')
+    held_out = os.path.join(session.dir, 'held.txt')
+    with open(held_out, 'w') as out:
+        release = os.path.join(session.dir, 'release-save')
+        holder = subprocess.Popen(['wine', session.args.driver, 'hold-file', windows_path(locked),
+                                   windows_path(release), str(WAIT * 4)],
+                                  stdout=out, stderr=subprocess.DEVNULL,
+                                  env=dict(session.env, WINEPREFIX=session.env['LORVANE_WINEPREFIX']))
+    try:
+        check(wait_until(lambda: open(held_out).read().strip() == 'held', WAIT), 'another program holds the file')
+        save_through_dialog(session, locked)
+        title, _ = wait_message_box(session)
+        if title != 'Lorvane':
+            session.driver_ok('dialog-press', 6)  # the dialog's own question about replacing it
+            check(wait_until(lambda: session.driver('find-box', 'Lorvane', 0)[0] == 0, WAIT), 'the error box shows')
+        text = session.driver_ok('find-box', 'Lorvane', WAIT).strip()
+        session.screenshot('cannot-create')
+        prefix = f'Cannot create file "{windows_path(locked)}". '
+        check(text.startswith(prefix) and len(text) > len(prefix), f'error box {text!r}')
+        session.driver_ok('close-box', 'Lorvane')
+        session.driver_ok('wait-no-dialog', WAIT)
+    finally:
+        open(release, 'w').close()
+        holder.wait(WAIT)
+    with open(locked, 'rb') as f:
+        check(f.read() == b'old', 'the held file stays as it was')
+
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+
+
+def reddish_pixels(session, name):
+    """Screenshots the screen; counts the text view's clearly red pixels, and its dark ones."""
+    view = session.state()['view']
+    shot = session.screenshot(name)
+    histogram = subprocess.run(['convert', shot, '-crop', f'{view["width"]}x{view["height"]}+{view["left"]}+{view["top"]}',
+                                '+repage', '-format', '%c', 'histogram:info:-'], capture_output=True, text=True,
+                               check=True).stdout
+    red = dark = 0
+    for line in histogram.splitlines():
+        count, _, rest = line.partition(':')
+        values = rest.strip().split(')')[0].strip('( ').split(',')
+        r, g, b = (int(float(v)) for v in values[:3])
+        if r > 180 and g < 90 and b < 90:
+            red += int(count)
+        elif r < 90 and g < 90 and b < 90:
+            dark += int(count)
+    return red, dark
+
+
+def scene_font(session):
+    """The font dialog: a confirm without touching the colour keeps the system's window-text colour;
+    picking red makes the text red; a cancel changes nothing."""
+    session.start_lorvane()
+    session.driver_ok('command', 'aConnect')
+    check(wait_until(lambda: session.state()['controls']['DisconnectButton']['visible'], WAIT), 'connected')
+    for _ in range(3):
+        session.board_command('line ' + 'W' * 40)
+    session.board_command('line .')
+    session.wait_view('W' * 40 + '\r\n.\r\n')
+    red, dark = reddish_pixels(session, 'before')
+    check(red == 0 and dark > 500, f'the text starts in the window-text colour: {red} red, {dark} dark pixels')
+
+    session.driver_ok('command', 'aFont')
+    session.driver_ok('dialog', WAIT)
+    check(session.driver_ok('dialog-text', 0x470).strip() == 'Courier New', 'the dialog shows the view\'s face')
+    check(session.driver_ok('dialog-text', 0x472).strip() == '10', 'and its size')
+    session.driver_ok('dialog-press', 1)
+    session.driver_ok('wait-no-dialog', WAIT)
+    red, dark = reddish_pixels(session, 'confirmed-untouched')
+    check(red == 0 and dark > 500, f'a confirm without a colour keeps the text colour: {red} red, {dark} dark')
+
+    # Picking red with real input: the colour list drops down at a click, a key selects, Return takes it.
+    session.driver_ok('command', 'aFont')
+    session.driver_ok('dialog', WAIT)
+    left, top, width, height = map(int, session.driver_ok('dialog-rect', 0x473).split())
+    # A click drops the list down and a second one closes it, leaving the keys with the list; a key
+    # picks the colour by its name, and Return is the dialog's default button, OK.
+    session.xdotool('mousemove', left + width // 2, top + height // 2, 'click', '1')
+    session.xdotool('click', '1')
+    session.xdotool('key', 'r')
+    check(wait_until(lambda: session.driver_ok('dialog-text', 0x473).strip() == 'Red', 10),
+          f'red is chosen in the list: {session.driver_ok("dialog-text", 0x473)!r}')
+    session.screenshot('red-chosen')
+    session.xdotool('key', 'Return')
+    session.driver_ok('wait-no-dialog', WAIT)
+    check(wait_until(lambda: reddish_pixels(session, 'red')[0] > 300, 10), 'the text turns red')
+
+    # A cancel keeps the red.
+    session.driver_ok('command', 'aFont')
+    session.driver_ok('dialog', WAIT)
+    check(session.driver_ok('dialog-text', 0x473).strip() == 'Red', 'the dialog starts from the red')
+    session.driver_ok('dialog-press', 2)
+    session.driver_ok('wait-no-dialog', WAIT)
+    check(reddish_pixels(session, 'cancelled')[0] > 300, 'cancel leaves the text red')
+
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+
+
+def scene_web_links(session):
+    """Each web link reaches the default browser, here a command registered in the prefix as Wine's
+    browser, which notes the address it is given."""
+    opened = os.path.join(session.dir, 'opened.txt')
+    browser = os.path.join(session.dir, 'browser')
+    with open(browser, 'w') as f:
+        f.write(f'#!/bin/sh\nprintf "%s\\n" "$1" >> {opened}\n')
+    os.chmod(browser, 0o755)
+    env = dict(session.env, WINEPREFIX=session.env['LORVANE_WINEPREFIX'])
+    subprocess.run(['wine', 'reg', 'add', r'HKCU\Software\Wine\WineBrowser', '/v', 'Browsers', '/d', browser, '/f'],
+                   env=env, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    session.start_lorvane()
+
+    def addresses():
+        try:
+            with open(opened) as f:
+                return f.read().splitlines()
+        except OSError:
+            return []
+
+    # The site through the real menu: F10, the sixth menu (About), its first item (Site).
+    # The window may be found before it can take the focus: both are waited for.
+    check(wait_until(lambda: subprocess.run(['xdotool', 'search', '--name', '^Lorvane 1.7$', 'windowfocus', '--sync'],
+                                            env=session.env, capture_output=True).returncode == 0, WAIT),
+          'the window takes the focus')
+    for keys, depth in ((['F10'], 1), (['Right'] * 5 + ['Down'], 2)):
+        session.xdotool('key', *keys)
+        check(wait_until(lambda: session.driver_ok('menu-depth').strip() == str(depth), 15),
+              f'{"+".join(keys)} takes the keyboard {depth} deep into the menus')
+    session.screenshot('about-menu')
+    session.xdotool('key', 'Return')
+    # Wine's browser launcher writes an address in its canonical form, which gives a bare host its "/";
+    # the program's own address for the site has none (the unit tests check the addresses exactly).
+    site = 'http://lorvane.ru/'
+    check(wait_until(lambda: addresses() == [site], WAIT), f'the site opens: {addresses()}')
+
+    expected = [site]
+    for name, path in (('nSyntax', '/syntax'), ('nMatrix5x7', '/redaktor-simvolov-dlya-matric-5h7'),
+                       ('nMatrix', '/matrix-font'), ('nLcd', '/lcdchargenerator'),
+                       ('n7Segment', '/seven-segment-generator'),
+                       ('nResCalc', '/kalkulyator-cvetovoy-markirovki-rezistorov'), ('nSite', ''),
+                       ('nForum', '/forum/')):
+        session.driver_ok('link', name)
+        expected.append('http://lorvane.ru' + (path or '/'))
+        check(wait_until(lambda: addresses() == expected, WAIT), f'{name}: {addresses()[len(expected) - 2:]}')
+    check(session.driver('dialog', 0)[0] != 0, 'opening a page shows nothing in the program')
+    session.driver_ok('close')
+    session.driver_ok('wait-gone', WAIT)
+
+
 SCENES = {
     'initial_state': (scene_initial_state, 'COM1', True),
     'missing_port': (scene_missing_port, 'COM199', False),
@@ -1260,6 +1508,9 @@ SCENES = {
     'settings_dtr_off': (scene_settings_dtr_off, 'COM1', True),
     'settings_read_only': (scene_settings_read_only, 'COM1', True),
     'settings_unreadable': (scene_settings_unreadable, 'COM1', True),
+    'save': (scene_save, 'COM1', True),
+    'font': (scene_font, 'COM1', True),
+    'web_links': (scene_web_links, 'COM1', False),
 }
 
 

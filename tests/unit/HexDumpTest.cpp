@@ -89,5 +89,23 @@ TEST_F(HexDumpTest, AppendsAfterTheTextAlreadyShown) {
   EXPECT_EQ(view.CaretXY(), (CaretPos{25, 2}));
 }
 
+// The whole text an update stands for is the view's lines joined with CR LF, then the rows.
+TEST_F(HexDumpTest, AnUpdateGivesCrLfUnlessTheViewHoldsALineSeparator) {
+  const struct {
+    std::u16string before;
+    LineBreakKind kind;
+  } cases[] = {
+      {u"", LineBreakKind::CrLf},
+      {u"lines\nended\nby LF", LineBreakKind::CrLf},
+      {u"one\rby CR", LineBreakKind::CrLf},
+      {u"a\u2028b", LineBreakKind::LineSeparator},
+  };
+  for (const auto& c : cases) {
+    view.SetText(c.before);
+    Feed("AB");
+    EXPECT_EQ(view.LineBreak(), c.kind) << Utf16ToUtf8(c.before);
+  }
+}
+
 }  // namespace
 }  // namespace lorvane

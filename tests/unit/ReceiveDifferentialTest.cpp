@@ -142,6 +142,7 @@ class Harness {
     ASSERT_EQ(fast.LineCount(), literalView_.LineCount()) << context;
     ASSERT_EQ(fast.Text(), literalView_.Text()) << context;
     ASSERT_EQ(fast.CaretXY(), literalView_.CaretXY()) << context;
+    ASSERT_EQ(fast.LineBreak(), literalView_.LineBreak()) << context;
     ASSERT_EQ(form_.Received().StringListText(), literal_.TextForm()) << context;
     ASSERT_EQ(form_.Received().BufLine(), literal_.FBufLine) << context;
     ASSERT_EQ(form_.Hex().HexCount(), literal_.FHexCount) << context;

@@ -132,5 +132,40 @@ TEST_F(ReceivedTextTest, LinesAddedToTheViewGoAtTheNextChunk) {
   EXPECT_EQ(LinesOf(view), (Lines{u"a", u"bcd"}));
 }
 
+// The kind is that of the whole text shown: the finished lines' text form ends each of them in
+// CR LF, so only a U+2028 overrides it once one line is finished.
+TEST_F(ReceivedTextTest, TheViewTakesTheLineBreakKindOfTheTextShown) {
+  const struct {
+    const char* name;
+    std::vector<std::string> chunks;
+    LineBreakKind kind;
+  } cases[] = {
+      {"nothing finished, no break", {"abc"}, LineBreakKind::CrLf},
+      {"a finished line", {"abc\r\ndef"}, LineBreakKind::CrLf},
+      {"pending lines ended by LF", {"a\nb\n", "c\n"}, LineBreakKind::Lf},
+      {"pending lines ended by CR", {"a\rb\r", "c"}, LineBreakKind::Cr},
+      {"LF lines, then a finished line", {"a\nb\n", "c\r\nd"}, LineBreakKind::CrLf},
+      {"a CR LF still pending", {"a\r\n"}, LineBreakKind::CrLf},
+      {"CR then LF in separate pending reads", {"a\r", "b\n"}, LineBreakKind::CrLf},
+      {"U+2028 pending",
+       {"a\xE2\x80\xA8"
+        "b"},
+       LineBreakKind::LineSeparator},
+      {"U+2028 in a finished line",
+       {"a\xE2\x80\xA8"
+        "b\r\nc\r\nd",
+        "e"},
+       LineBreakKind::LineSeparator},
+      {"U+2028 split over reads", {"a\xE2\x80", "\xA8"}, LineBreakKind::LineSeparator},
+      {"U+2028 gone with a clear marker", {"\xE2\x80\xA8\r\n@clear@\r\nx\ny"}, LineBreakKind::Lf},
+  };
+  for (const auto& c : cases) {
+    received.Clear();
+    view.SetLineBreak(LineBreakKind::CrLf);
+    for (const std::string& chunk : c.chunks) Feed(chunk);
+    EXPECT_EQ(view.LineBreak(), c.kind) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace lorvane

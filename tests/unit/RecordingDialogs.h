@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,8 @@ class RecordingDialogs : public MonitorDialogs {
   // What the next dialogs answer, in order; an empty queue answers as a cancel.
   std::deque<std::optional<std::u16string>> saveReplies;
   std::deque<std::optional<FontInfo>> fontReplies;
+  // Runs while the save dialog is open, as timer ticks do under a real modal dialog.
+  std::function<void()> whileSaveDialogOpen;
   // What each dialog was shown with.
   std::vector<std::u16string> saveInitialNames;
   std::vector<FontInfo> fontsShown;
@@ -30,6 +33,7 @@ class RecordingDialogs : public MonitorDialogs {
   void ShowError(std::u16string_view message) override { errors.emplace_back(message); }
   std::optional<std::u16string> AskSaveFileName(std::u16string_view initialName) override {
     saveInitialNames.emplace_back(initialName);
+    if (whileSaveDialogOpen) whileSaveDialogOpen();
     return Next(saveReplies);
   }
   std::optional<FontInfo> AskFont(const FontInfo& font) override {

@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "CodePages.h"
@@ -394,6 +396,194 @@ TEST_F(TLorvaneTest, EveryWebLinkOpensItsPageOnTheSite) {
     form.LinkExecute(c.id);
     EXPECT_EQ(view.openedAddresses, (Lines{c.address})) << GetLinkInfo(c.id).name;
   }
+}
+
+TEST_F(TLorvaneTest, WebLinksSitInTheirMenusWithTheirCaptionsAndIcons) {
+  const struct {
+    std::u16string menu;
+    LinkId id;
+    std::u16string caption;
+    IconRole icon;
+  } cases[] = {
+      {u"Инструменты", LinkId::nSyntax, u"Описание библиотек и функций", IconRole::Site},
+      // The х of 5х7 and 8х8 is the Cyrillic letter (U+0445), not the Latin x.
+      {u"Инструменты", LinkId::nMatrix5x7, u"Редактор символов для матриц 5\u04457", IconRole::Tools},
+      {u"Инструменты", LinkId::nMatrix, u"Редактор символов для матриц 8\u04458", IconRole::Tools},
+      {u"Инструменты", LinkId::nLcd, u"Редактор символов для LCD дисплеев", IconRole::Tools},
+      {u"Инструменты", LinkId::n7Segment, u"Редактор символов для 7-сегментных индикаторов", IconRole::Tools},
+      {u"Инструменты", LinkId::nResCalc, u"Калькулятор цветовой маркировки резисторов", IconRole::Tools},
+      {u"О программе", LinkId::nSite, u"Сайт", IconRole::Site},
+      {u"О программе", LinkId::nForum, u"Форум", IconRole::Forum},
+  };
+  std::vector<std::pair<std::u16string, LinkId>> inMenus;
+  for (const MenuInfo& menu : MainMenu()) {
+    for (const MenuEntry& entry : menu.entries) {
+      if (entry.link) inMenus.emplace_back(menu.caption, *entry.link);
+    }
+  }
+  ASSERT_EQ(inMenus.size(), std::size(cases));
+  for (std::size_t i = 0; i < inMenus.size(); ++i) {
+    const auto& c = cases[i];
+    const LinkInfo& link = GetLinkInfo(c.id);
+    EXPECT_EQ(inMenus[i], std::make_pair(c.menu, c.id)) << "menu order, row " << i;
+    EXPECT_EQ(link.caption, c.caption) << link.name;
+    EXPECT_EQ(link.icon, c.icon) << link.name;
+  }
+}
+
+// The saved file's bytes under each encoding choice: the lines were received in UTF-8, so the
+// text is the same and only its code page changes.
+TEST_F(TLorvaneTest, SaveWritesTheViewInTheEncodingsCodePage) {
+  Connect();
+  Receive("abc\r\nКод\r\n");
+  Receive("gh");  // pending: ends the file without a separator
+  const std::u16string text = u"abc\r\nКод\r\ngh";
+  const std::string ansi = codePages.Encode(codePages.AnsiCodePage(), text);
+  const struct {
+    int index;
+    bool has20127;
+    std::string bytes;
+  } cases[] = {
+      {kEncodingAscii, true, "abc\r\n???\r\ngh"},
+      {kEncodingAscii, false, "abc\r\n???\r\ngh"},  // code page 437 has no Cyrillic either
+      {kEncodingUtf8, true,
+       "\xEF\xBB\xBF"
+       "abc\r\n\xD0\x9A\xD0\xBE\xD0\xB4\r\ngh"},
+      {kEncodingAnsi, true, ansi},
+      {kEncodingOem866, true, "abc\r\n\x8A\xAE\xA4\r\ngh"},
+      {kEncodingHex, true, ansi},
+      {-1, true, "abc\r\n???\r\ngh"},
+      {7, false, "abc\r\n???\r\ngh"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.index);
+    view.SetItemIndex(ControlId::cbEncoding, c.index);
+    codePages.has20127 = c.has20127;
+    dialogs.saveReplies.push_back(u"C:\\logs\\board.txt");
+    form.Execute(ActionId::aSave);
+    EXPECT_EQ(files.files[u"C:\\logs\\board.txt"], c.bytes);
+  }
+  EXPECT_EQ(form.Syn().Text(), u"abc\r\nКод\r\ngh") << "saving changes nothing";
+}
+
+// What the board sent, through the receive loop, to the saved bytes.
+TEST_F(TLorvaneTest, SavedSeparatorsFollowWhatTheBoardSent) {
+  // The text column shows the byte as the ANSI code page decodes it, and saving encodes it back.
+  const std::uint32_t ansi = codePages.AnsiCodePage();
+  const std::string ansiE = codePages.Encode(ansi, codePages.Decode(ansi, "\xE9"));
+  const struct {
+    const char* name;
+    int encoding;
+    std::vector<std::string> chunks;
+    std::string bytes;
+  } cases[] = {
+      {"a last line break still pending leaves an empty last line",
+       kEncodingUtf8,
+       {"abc\r\n", "def\r\n"},
+       "\xEF\xBB\xBF"
+       "abc\r\ndef\r\n"},
+      {"LF alone: everything pending",
+       kEncodingUtf8,
+       {"one\ntwo\n", "three"},
+       "\xEF\xBB\xBF"
+       "one\ntwo\nthree"},
+      {"CR alone", kEncodingAscii, {"one\rtwo"}, "one\rtwo"},
+      {"U+2028 in a line",
+       kEncodingUtf8,
+       {"a\xE2\x80\xA8"
+        "b\r\nc"},
+       "\xEF\xBB\xBF"
+       "a\xE2\x80\xA8"
+       "b\xE2\x80\xA8"
+       "c"},
+      {"hex rows in the ANSI code page",
+       kEncodingHex,
+       {"0123456789:;<=>\xE9", "A"},
+       "00000000   30 31 32 33 34 35 36 37  38 39 3A 3B 3C 3D 3E E9  0123456789:;<=>" + ansiE +
+           "\r\n00000010   41 "},
+  };
+  for (const auto& c : cases) {
+    Connect();
+    SelectEncoding(c.encoding);
+    for (const std::string& chunk : c.chunks) Receive(chunk);
+    dialogs.saveReplies.push_back(u"C:\\log.txt");
+    form.Execute(ActionId::aSave);
+    EXPECT_EQ(files.files[u"C:\\log.txt"], c.bytes) << c.name;
+  }
+}
+
+TEST_F(TLorvaneTest, SaveDialogProposesTheNameConfirmedLastTimeAndCancelTouchesNothing) {
+  files.calls.clear();  // the settings file read at creation
+  form.Execute(ActionId::aSave);
+  EXPECT_TRUE(files.calls.empty()) << "a cancelled dialog creates no file";
+  dialogs.saveReplies = {u"C:\\a.txt", std::nullopt, u"C:\\b.txt"};
+  form.Execute(ActionId::aSave);
+  form.Execute(ActionId::aSave);
+  form.Execute(ActionId::aSave);
+  form.Execute(ActionId::aSave);
+  EXPECT_EQ(dialogs.saveInitialNames, (Lines{u"", u"", u"C:\\a.txt", u"C:\\a.txt", u"C:\\b.txt"}));
+  EXPECT_EQ(files.calls, (std::vector<std::string>{"Create C:\\a.txt", "Commit C:\\a.txt", "Create C:\\b.txt",
+                                                   "Commit C:\\b.txt"}));
+}
+
+TEST_F(TLorvaneTest, SaveTakesTheCodePageBeforeTheDialogAndTheTextAfterIt) {
+  Connect();
+  Receive("one\r\n");
+  SelectEncoding(kEncodingOem866);
+  dialogs.whileSaveDialogOpen = [&] {
+    // Ticks go on while the dialog is open; the encoding list is the window's, out of reach.
+    Receive("Ж");
+    view.SetItemIndex(ControlId::cbEncoding, kEncodingUtf8);
+  };
+  dialogs.saveReplies.push_back(u"C:\\log.txt");
+  form.Execute(ActionId::aSave);
+  EXPECT_EQ(files.files[u"C:\\log.txt"], "one\r\n" + codePages.Encode(kCodePageOem866, form.Syn().Line(1)));
+  EXPECT_EQ(files.files[u"C:\\log.txt"].substr(0, 3), "one") << "no byte-order mark: 866 was chosen first";
+}
+
+TEST_F(TLorvaneTest, SaveErrorsCarryTheFileLayersMessages) {
+  Connect();
+  Receive(std::string(50000, 'x'));
+  files.createFailures[u"C:\\ro.txt"] = u"Access is denied.";
+  dialogs.saveReplies = {u"C:\\ro.txt", u"C:\\full.txt"};
+  EXPECT_EQ(MessageOf([&] { form.Execute(ActionId::aSave); }),
+            "Cannot create file \"C:\\ro.txt\". Access is denied.");
+  EXPECT_EQ(files.files.count(u"C:\\ro.txt"), 0u) << "nothing is written";
+  EXPECT_EQ(dialogs.saveInitialNames.size(), 1u);
+
+  files.diskSpace = 30000;
+  EXPECT_EQ(MessageOf([&] { form.Execute(ActionId::aSave); }), "Stream write error");
+  EXPECT_EQ(dialogs.saveInitialNames.back(), u"C:\\ro.txt")
+      << "the confirmed name is kept though creating failed";
+  EXPECT_TRUE(files.files[u"C:\\full.txt"] == "\xEF\xBB\xBF" + std::string(30000 - 3, 'x'))
+      << "the file holds what was written before the failure";
+}
+
+TEST_F(TLorvaneTest, FontDialogShowsTheViewsFontAndOnlyAConfirmChangesIt) {
+  const FontInfo initial = form.Syn().Font();
+  form.Execute(ActionId::aFont);
+  ASSERT_EQ(dialogs.fontsShown.size(), 1u);
+  EXPECT_EQ(dialogs.fontsShown[0].name, u"Courier New");
+  EXPECT_EQ(dialogs.fontsShown[0].size, 10);
+  EXPECT_EQ(dialogs.fontsShown[0].color, kClWindowText);
+  EXPECT_EQ(form.Syn().Font().name, initial.name) << "cancel changes nothing";
+
+  FontInfo chosen;
+  chosen.name = u"Consolas";
+  chosen.size = 14;
+  chosen.color = 0x000000FF;
+  chosen.bold = chosen.italic = chosen.underline = chosen.strikeOut = true;
+  chosen.charset = 204;
+  dialogs.fontReplies.push_back(chosen);
+  form.Execute(ActionId::aFont);
+  const FontInfo& now = form.Syn().Font();
+  EXPECT_EQ(std::tie(now.name, now.size, now.color, now.bold, now.italic, now.underline, now.strikeOut,
+                     now.charset),
+            std::tie(chosen.name, chosen.size, chosen.color, chosen.bold, chosen.italic, chosen.underline,
+                     chosen.strikeOut, chosen.charset));
+  form.Execute(ActionId::aFont);
+  EXPECT_EQ(dialogs.fontsShown.back().name, u"Consolas")
+      << "the dialog starts from the view's font each time";
 }
 
 TEST_F(TLorvaneTest, PortListDropDownRefillsAndSelectsOnlyTheCurrentPort) {

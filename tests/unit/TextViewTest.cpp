@@ -1,6 +1,7 @@
 // The text view model: splitting, appending and replacing, caret and batched notices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -58,7 +59,7 @@ TEST(TextViewTest, SetTextSplitsAtEveryKindOfLineBreak) {
 // one-byte and wider characters and run over several storage blocks.
 TEST(TextViewTest, AppendAndReplaceEqualTheirDefinitions) {
   std::mt19937 random(7);
-  const std::u16string alphabet(u"ab\r\n\r\n\0Я€xé\u00FF", 13);
+  const std::u16string alphabet(u"ab\r\n\r\n\0Я€xé\u00FF\u2028", 14);
   // Now and then a run of many distinct characters, more than a block keeps in one byte each.
   auto randomText = [&](std::size_t maxLength) {
     std::u16string text(random() % (maxLength + 1), u' ');
@@ -104,7 +105,53 @@ TEST(TextViewTest, AppendAndReplaceEqualTheirDefinitions) {
     }
     ASSERT_EQ(LinesOf(view), expected) << "step " << step;
     ASSERT_EQ(view.TextLength(), Join(expected).size());
+    // The kept counts of line breaks and separators follow every cut and every addition.
+    ASSERT_EQ(view.RawLineBreak(), LineBreakKindOf(view.RawText(0, view.LineCount()))) << "step " << step;
+    if (count > 0) {
+      const int line = static_cast<int>(random() % static_cast<unsigned>(view.LineCount()));
+      const std::size_t begin = random() % (view.LineLength(line) + 2);
+      std::u16string copied = u">";
+      view.CopyLine(line, begin, 7, copied);
+      const std::u16string& whole = expected[static_cast<std::size_t>(line)];
+      ASSERT_EQ(copied, u">" + whole.substr(std::min(begin, whole.size()), 7)) << "step " << step;
+    }
   }
+}
+
+TEST(TextViewTest, SetTextTakesTheLineBreakKindOfItsText) {
+  const struct {
+    std::u16string text;
+    LineBreakKind kind;
+  } cases[] = {
+      {u"", LineBreakKind::CrLf},
+      {u"no break", LineBreakKind::CrLf},
+      {u"a\r\nb\r\n", LineBreakKind::CrLf},
+      {u"a\rb\r", LineBreakKind::Cr},
+      {u"a\nb\n", LineBreakKind::Lf},
+      {u"a\rb\n", LineBreakKind::CrLf},
+      {u"a\r\nb\u2028", LineBreakKind::LineSeparator},
+      {u"\u2028", LineBreakKind::LineSeparator},
+      {u"a\u2029b", LineBreakKind::CrLf},  // the paragraph separator is no line break
+  };
+  for (const auto& c : cases) {
+    TextView view;
+    view.SetLineBreak(LineBreakKind::Cr);
+    view.SetText(c.text);
+    EXPECT_EQ(view.LineBreak(), c.kind) << Utf16ToUtf8(c.text);
+    EXPECT_EQ(view.RawLineBreak(), c.kind) << Utf16ToUtf8(c.text);
+  }
+}
+
+TEST(TextViewTest, AddingALineOrClearingKeepsTheLineBreakKind) {
+  TextView view;
+  view.SetText(u"only\nlf");
+  view.AddLine(u"note");
+  EXPECT_EQ(view.LineBreak(), LineBreakKind::Lf);
+  EXPECT_EQ(view.RawLineBreak(), LineBreakKind::CrLf) << "the added line ends the last one with CR LF";
+  view.Clear();
+  EXPECT_EQ(view.LineBreak(), LineBreakKind::Lf);
+  EXPECT_EQ(view.RawLineBreak(), LineBreakKind::CrLf) << "an empty view holds no break";
+  EXPECT_FALSE(view.HasLineSeparator());
 }
 
 TEST(TextViewTest, AddLineGoesAfterTheLastLine) {

@@ -5,6 +5,7 @@
 //   lorvane-driver post-hook WPARAM LPARAM              posts the upload hook's message as the hook would
 //   lorvane-driver wait-window SECONDS                  waits for the main window
 //   lorvane-driver command ACTION                       posts an action's command (aConnect, aClear, ...)
+//   lorvane-driver link LINK                            posts a web link's command (nSite, nForum, ...)
 //   lorvane-driver select CONTROL INDEX                 selects a list item as the user would
 //   lorvane-driver click CONTROL                        clicks a button or check box
 //   lorvane-driver gettext CONTROL|FSyn                 prints a control's text
@@ -40,6 +41,16 @@
 //   lorvane-driver close-boxes TITLE                    presses OK in every one of them: a box opened
 //                                                       inside another's loop must go first, so one at
 //                                                       a time would wait on the order
+//   lorvane-driver dialog SECONDS                       waits for a dialog of the program that takes input (a
+//                                                       modal dialog, or the box in front of one); prints its
+//                                                       title
+//   lorvane-driver wait-no-dialog SECONDS               waits until the program shows no dialog
+//   lorvane-driver dialog-text ID|filename              prints the text of that dialog's control (filename:
+//                                                       the save dialog's file name box)
+//   lorvane-driver dialog-set ID|filename TEXT          sets that control's text
+//   lorvane-driver dialog-press ID                      clicks that dialog's button (1 OK, 2 Cancel, 6 Yes)
+//   lorvane-driver dialog-rect ID                       prints that control's screen rectangle: LEFT TOP
+//                                                       WIDTH HEIGHT
 //   lorvane-driver wait-gone SECONDS                    waits until the main window is gone
 //   lorvane-driver hold-file PATH RELEASE SECONDS       opens PATH sharing it with nobody, prints "held", and
 //                                                       keeps it so until the file RELEASE exists
@@ -333,6 +344,43 @@ int WatchLength(HWND control, double seconds, int intervalMs) {
   return 0;
 }
 
+// A dialog of the program that takes input: a visible, enabled #32770 window of its process. A box
+// in front of a dialog disables the dialog, so the box is the one found.
+HWND ActiveDialog(HWND main) {
+  struct Search {
+    DWORD process;
+    HWND found;
+  } search{0, nullptr};
+  ::GetWindowThreadProcessId(main, &search.process);
+  ::EnumWindows(
+      [](HWND window, LPARAM param) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(param);
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        wchar_t className[64] = {};
+        ::GetClassNameW(window, className, 64);
+        if (process == s->process && std::wstring_view(className) == L"#32770" && ::IsWindowVisible(window) &&
+            ::IsWindowEnabled(window)) {
+          s->found = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+// A control of a dialog by its numeric id; "filename" is the save dialog's file name box: a combo
+// box with an edit (cmb13), or an edit of its own (edt1) in older dialogs.
+HWND DialogControl(HWND dialog, const char* id) {
+  if (std::string_view(id) == "filename") {
+    // A combo box's own text is its edit's.
+    if (HWND combo = ::GetDlgItem(dialog, 0x47C)) return combo;
+    return ::GetDlgItem(dialog, 0x480);
+  }
+  return ::GetDlgItem(dialog, std::atoi(id));
+}
+
 int Usage() {
   std::fputs("usage: lorvane-driver COMMAND [ARGS...]; see the source's head\n", stderr);
   return 2;
@@ -489,6 +537,37 @@ int main() {
     return 0;
   }
   if (command == "state") return State();
+  if (command == "dialog" || command == "wait-no-dialog") {
+    HWND dialog = nullptr;
+    const bool present = command == "dialog";
+    if (!WaitFor(std::atof(arg(2)), [&] { return ((dialog = ActiveDialog(main)) != nullptr) == present; }))
+      return 1;
+    if (present) PrintLine(WindowText(dialog));
+    return 0;
+  }
+  if (command == "dialog-text" || command == "dialog-set" || command == "dialog-press" ||
+      command == "dialog-rect") {
+    HWND dialog = ActiveDialog(main);
+    HWND control = dialog != nullptr ? DialogControl(dialog, arg(2)) : nullptr;
+    if (control == nullptr) {
+      std::fprintf(stderr, "no dialog control %s\n", arg(2));
+      return 1;
+    }
+    if (command == "dialog-text") {
+      PrintLine(WindowText(control));
+    } else if (command == "dialog-set") {
+      const std::wstring text = WideString(FromUtf8(arg(3)));
+      ::SendMessageW(control, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    } else if (command == "dialog-press") {
+      // Posted: the dialog's answer may start another modal loop, which must not hold this process up.
+      ::PostMessageW(control, BM_CLICK, 0, 0);
+    } else {
+      RECT rect{};
+      ::GetWindowRect(control, &rect);
+      std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    }
+    return 0;
+  }
   if (command == "focus") {
     // The control that has the keyboard focus, by name.
     GUITHREADINFO info{};
@@ -578,6 +657,16 @@ int main() {
       }
     }
     std::fprintf(stderr, "unknown action %s\n", arg(2));
+    return 2;
+  }
+  if (command == "link") {
+    for (const lorvane::LinkInfo& info : lorvane::AllLinks()) {
+      if (info.name == arg(2)) {
+        ::PostMessageW(main, WM_COMMAND, MAKEWPARAM(LinkCommand(info.id), 0), 0);
+        return 0;
+      }
+    }
+    std::fprintf(stderr, "unknown link %s\n", arg(2));
     return 2;
   }
   if (command == "select") {

@@ -189,7 +189,16 @@ class Session:
             return new
 
         check(wait_until(shown, WAIT), f'the main window of {folder} shows')
-        return new[0]
+        window = new[0]
+
+        # The window exists from the start of its creation; it is ready once it is shown, or once creation
+        # stops at an error box (a settings file that cannot be read).
+        def ready():
+            visible = json.loads(self.driver_ok('--window', window, 'placement'))['visible']
+            return visible or self.driver_ok('count-boxes', 'Lorvane').strip() != '0'
+
+        check(wait_until(ready, WAIT), f'the main window of {folder} finishes its creation')
+        return window
 
     def monitor_windows(self):
         """The handles of every main window, in the order the system lists them."""

@@ -1447,8 +1447,10 @@ def scene_font(session):
     session.driver_ok('wait-no-dialog', WAIT)
     check(reddish_pixels(session, 'cancelled')[0] > 300, 'cancel leaves the text red')
 
-    session.driver_ok('close')
-    session.driver_ok('wait-gone', WAIT)
+    close_lorvane(session)
+    values = settings_values(read_bytes(settings_path(session)))
+    check(values[('Font', 'Color')] == 'clRed', f'the settings file keeps the red by name: {values[("Font", "Color")]!r}')
+    check(values[('Font', 'Name')] == 'Courier New' and values[('Font', 'Size')] == '10', 'and the face and size')
 
 
 def scene_web_links(session):

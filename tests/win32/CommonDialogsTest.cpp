@@ -10,35 +10,12 @@
 #include <vector>
 
 #include "CommonDialogs.h"
+#include "OwnDialogs.h"
+#include "TimerWindow.h"
 #include "WideText.h"
 
 namespace lorvane::win32 {
 namespace {
-
-// The dialog this thread shows, if any: the newest one when one is in front of another.
-HWND FindOwnDialog() {
-  HWND found = nullptr;
-  ::EnumThreadWindows(
-      ::GetCurrentThreadId(),
-      [](HWND window, LPARAM param) -> BOOL {
-        wchar_t className[16] = {};
-        ::GetClassNameW(window, className, 16);
-        if (std::wstring_view(className) == L"#32770" && ::IsWindowVisible(window) &&
-            ::IsWindowEnabled(window)) {
-          *reinterpret_cast<HWND*>(param) = window;
-          return FALSE;
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
-  return found;
-}
-
-std::wstring TextOf(HWND window) {
-  std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
 
 using Step = std::function<void(HWND dialog)>;
 
@@ -47,43 +24,23 @@ using Step = std::function<void(HWND dialog)>;
 // cancelled, so that a failing test ends.
 class DialogOwner {
  public:
-  explicit DialogOwner(std::vector<Step> steps) : steps_(std::move(steps)) {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = &Proc;
-    wc.hInstance = ::GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"LorvaneCommonDialogsTest";
-    ::RegisterClassW(&wc);
-    window_ = ::CreateWindowExW(0, wc.lpszClassName, L"owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
-                                200, nullptr, nullptr, wc.hInstance, this);
-    ::SetTimer(window_, 1, 20, nullptr);
-  }
-  ~DialogOwner() { ::DestroyWindow(window_); }
-  HWND Handle() const { return window_; }
+  explicit DialogOwner(std::vector<Step> steps) : steps_(std::move(steps)), window_([this] { Tick(); }) {}
+  HWND Handle() const { return window_.Handle(); }
   bool AllStepsRan() const { return next_ == steps_.size(); }
 
  private:
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-      ::SetWindowLongPtrW(
-          window, GWLP_USERDATA,
-          reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
-    }
-    auto* self = reinterpret_cast<DialogOwner*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (message == WM_TIMER && self != nullptr) {
-      if (HWND dialog = FindOwnDialog()) {
-        if (self->next_ < self->steps_.size())
-          self->steps_[self->next_++](dialog);
-        else
-          ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-      }
-      return 0;
-    }
-    return ::DefWindowProcW(window, message, wParam, lParam);
+  void Tick() {
+    HWND dialog = FindOwnDialog();
+    if (dialog == nullptr) return;
+    if (next_ < steps_.size())
+      steps_[next_++](dialog);
+    else
+      ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
   }
 
   std::vector<Step> steps_;
   std::size_t next_ = 0;
-  HWND window_ = nullptr;
+  TimerWindow window_;  // last: its ticks work the steps
 };
 
 Step Press(int button) {

@@ -204,19 +204,40 @@ class Session:
         """The handles of every main window, in the order the system lists them."""
         return self.driver_ok('find-all').split()
 
+    # Questions that change nothing, and so may be asked again.
+    QUERIES = {'tips', 'state', 'gettext', 'focus', 'menu-depth', 'placement', 'count-boxes', 'find-all', 'find',
+               'linecount', 'clipboard', 'dialog-text', 'dialog-rect'}
+
     def driver(self, *args, timeout=WAIT + 30):
-        # Output goes through a file: Wine's service processes, started by whichever Wine program
+        code, out = self.run_driver(args, timeout)
+        # Under load a Wine program now and then ends with code 1 before it runs at all (no output, no
+        # message); a question is then asked once more. The driver says why when it fails a question itself.
+        query = next((a for a in args if str(a) in self.QUERIES), None)
+        if code == 1 and not out and not self.wine_errors() and query is not None:
+            code, out = self.run_driver(args, timeout)
+        return code, out
+
+    def wine_errors(self):
+        return '\n'.join(line for line in self.driver_errors.splitlines()
+                         if 'wine32' not in line and 'multiarch' not in line and 'i386' not in line)
+
+    def run_driver(self, args, timeout):
+        # Output goes through files: Wine's service processes, started by whichever Wine program
         # comes first, inherit its handles and would hold a pipe open long after the driver ended.
-        with tempfile.TemporaryFile(dir=self.dir) as out:
+        with tempfile.TemporaryFile(dir=self.dir) as out, tempfile.TemporaryFile(dir=self.dir) as err:
             code = subprocess.run(['wine', self.args.driver] + [str(a) for a in args], stdout=out,
-                                  stderr=subprocess.DEVNULL, timeout=timeout,
+                                  stderr=err, timeout=timeout,
                                   env=dict(self.env, WINEPREFIX=self.env['LORVANE_WINEPREFIX'])).returncode
             out.seek(0)
+            err.seek(0)
+            # Kept for the failure message: what Wine itself said when the driver did not run.
+            self.driver_errors = err.read().decode('utf-8', 'replace')
             return code, out.read().decode('utf-8', 'replace')
 
     def driver_ok(self, *args):
         code, out = self.driver(*args)
-        check(code == 0, f'driver {" ".join(map(str, args))} failed ({code}): {out[-2000:]!r}')
+        check(code == 0,
+              f'driver {" ".join(map(str, args))} failed ({code}): {out[-2000:]!r} {self.wine_errors()[-2000:]!r}')
         return out
 
     def state(self):

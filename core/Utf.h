@@ -1,4 +1,4 @@
-// Plain UTF-8 <-> UTF-16 conversions for the program's own texts (not for received data).
+// Plain UTF-8 <-> UTF-16 conversions for the program's own texts and its settings file.
 #pragma once
 
 #include <optional>
@@ -7,7 +7,7 @@
 
 namespace lorvane {
 
-// Invalid sequences become U+FFFD; used for literals, messages and test output only.
+// Invalid sequences become U+FFFD.
 std::u16string Utf8ToUtf16(std::string_view text);
 std::string Utf16ToUtf8(std::u16string_view text);
 // Nothing when `text` is not well-formed UTF-8 anywhere: a stray byte, a truncated or overlong

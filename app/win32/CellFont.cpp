@@ -10,10 +10,12 @@
 
 namespace lorvane::win32 {
 
-CellFont::CellFont(const FontInfo& info) {
-  ScreenDc screen;
+LOGFONTW CellFont::LogFont(const FontInfo& info) {
   LOGFONTW lf{};
-  lf.lfHeight = -::MulDiv(info.size, ::GetDeviceCaps(screen.Get(), LOGPIXELSY), 72);
+  {
+    ScreenDc screen;
+    lf.lfHeight = -::MulDiv(info.size, ::GetDeviceCaps(screen.Get(), LOGPIXELSY), 72);
+  }
   lf.lfWeight = info.bold ? FW_BOLD : FW_NORMAL;
   lf.lfItalic = info.italic;
   lf.lfUnderline = info.underline;
@@ -25,8 +27,14 @@ CellFont::CellFont(const FontInfo& info) {
   lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
   const std::wstring_view face = Wide(info.name);
   face.copy(lf.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+  return lf;
+}
+
+CellFont::CellFont(const FontInfo& info) {
+  const LOGFONTW lf = LogFont(info);
   font_.Reset(::CreateFontIndirectW(&lf));
 
+  ScreenDc screen;
   SelectedObject selected(screen.Get(), font_.Get());
   TEXTMETRICW metrics{};
   ::GetTextMetricsW(screen.Get(), &metrics);

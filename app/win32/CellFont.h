@@ -12,6 +12,9 @@ namespace lorvane::win32 {
 class CellFont {
  public:
   explicit CellFont(const FontInfo& info);
+  // The system's description of the model's font at the screen's resolution; the font dialog
+  // starts from it too.
+  static LOGFONTW LogFont(const FontInfo& info);
 
   HFONT Get() const { return font_.Get(); }
   int LineHeight() const { return lineHeight_; }

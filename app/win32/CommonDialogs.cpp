@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ScreenDc.h"
+#include "CellFont.h"
 #include "WideText.h"
 
 namespace lorvane::win32 {
@@ -75,18 +75,7 @@ std::optional<std::u16string> CommonDialogs::AskSaveFileName(std::u16string_view
 }
 
 std::optional<FontInfo> CommonDialogs::AskFont(const FontInfo& font) const {
-  LOGFONTW logFont{};
-  {
-    ScreenDc screen;
-    logFont.lfHeight = -::MulDiv(font.size, ::GetDeviceCaps(screen.Get(), LOGPIXELSY), 72);
-  }
-  logFont.lfWeight = font.bold ? FW_BOLD : FW_NORMAL;
-  logFont.lfItalic = font.italic;
-  logFont.lfUnderline = font.underline;
-  logFont.lfStrikeOut = font.strikeOut;
-  logFont.lfCharSet = static_cast<BYTE>(font.charset);
-  const std::wstring_view face = Wide(font.name);
-  face.copy(logFont.lfFaceName, std::min<std::size_t>(face.size(), LF_FACESIZE - 1));
+  LOGFONTW logFont = CellFont::LogFont(font);
 
   FontDialogState state;
   CHOOSEFONTW dialog{};

@@ -18,16 +18,6 @@ std::u16string_view Trim(std::u16string_view text) {
   return text;
 }
 
-char16_t FoldCase(char16_t c) {
-  return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c;
-}
-
-bool SameName(std::u16string_view a, std::u16string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
-           return FoldCase(x) == FoldCase(y);
-         });
-}
-
 // The key of a stored entry line, or nothing for a line without "=".
 std::optional<std::u16string_view> KeyOf(std::u16string_view line) {
   const std::size_t equals = line.find(u'=');

@@ -88,6 +88,12 @@ int DigitValue(char16_t c, int base) {
 
 }  // namespace
 
+bool SameName(std::u16string_view a, std::u16string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char16_t x, char16_t y) {
+           return FoldCase(x) == FoldCase(y);
+         });
+}
+
 std::optional<std::int32_t> ParseInteger(std::u16string_view text) {
   while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
   bool negative = false;
@@ -133,10 +139,7 @@ std::u16string IntegerText(std::int32_t value) {
 
 ColorValue ColorFromText(std::u16string_view text) {
   for (const NamedColor& color : kColorNames) {
-    if (color.name.size() == text.size() &&
-        std::equal(text.begin(), text.end(), color.name.begin(),
-                   [](char16_t a, char16_t b) { return FoldCase(a) == FoldCase(b); }))
-      return color.value;
+    if (SameName(color.name, text)) return color.value;
   }
   if (const std::optional<std::int32_t> value = ParseInteger(text)) return static_cast<ColorValue>(*value);
   throw Error(u"'" + std::u16string(text) + u"' is not a valid integer value");

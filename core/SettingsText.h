@@ -10,6 +10,9 @@
 
 namespace lorvane {
 
+// Names in the file (sections, keys, colours) match whatever the case of their ASCII letters.
+bool SameName(std::u16string_view a, std::u16string_view b);
+
 // Optional blanks, an optional sign, then decimal digits, or hexadecimal digits behind "$", "x",
 // "X", "0x" or "0X", the whole text used up. Decimal values must fit 32 signed bits; up to eight
 // significant hexadecimal digits are a 32-bit pattern ("$FFFFFFFF" is -1).

@@ -1,26 +1,12 @@
 // The modal error box.
 #include "ErrorBoundary.h"
 
-#include <vector>
-
 #include "ErrorBox.h"
+#include "ProgramPath.h"
 #include "Utf.h"
 #include "WideText.h"
 
 namespace lorvane::win32 {
-
-namespace {
-
-std::u16string ProgramPath() {
-  std::vector<wchar_t> path(MAX_PATH);
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) return std::u16string(U16({path.data(), length}));
-    path.resize(path.size() * 2);
-  }
-}
-
-}  // namespace
 
 std::u16string ErrorBoundary::Utf8Message(const char* text) {
   return Utf8ToUtf16(text);

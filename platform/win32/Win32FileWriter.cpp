@@ -6,16 +6,11 @@
 
 #include "FileErrors.h"
 #include "SystemMessage.h"
+#include "WideText.h"
 
 namespace lorvane {
 
-namespace {
-
-const wchar_t* Wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
-}  // namespace
+using win32::WidePtr;
 
 Win32FileWriter::Win32FileWriter(win32::UniqueFile file, std::u16string path)
     : file_(std::move(file)), path_(std::move(path)) {}
@@ -26,7 +21,7 @@ Win32FileWriter::Win32FileWriter(win32::UniqueFile file, std::u16string path, st
 Win32FileWriter::~Win32FileWriter() {
   if (!file_ || newPath_.empty()) return;
   file_.Reset();
-  ::DeleteFileW(Wide(newPath_));
+  ::DeleteFileW(WidePtr(newPath_));
 }
 
 void Win32FileWriter::Write(const void* data, std::size_t size) {
@@ -53,13 +48,13 @@ void Win32FileWriter::Commit() {
   if (!::FlushFileBuffers(file_.Get())) {
     const DWORD error = ::GetLastError();
     file_.Reset();
-    ::DeleteFileW(Wide(newPath_));
+    ::DeleteFileW(WidePtr(newPath_));
     throw CannotCreateFileError(path_, SystemMessage(error));
   }
   file_.Reset();
-  if (!::MoveFileExW(Wide(newPath_), Wide(path_), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (!::MoveFileExW(WidePtr(newPath_), WidePtr(path_), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     const DWORD error = ::GetLastError();
-    ::DeleteFileW(Wide(newPath_));
+    ::DeleteFileW(WidePtr(newPath_));
     throw CannotCreateFileError(path_, SystemMessage(error));
   }
 }

@@ -9,21 +9,19 @@
 #include <vector>
 
 #include "FileErrors.h"
+#include "ProgramPath.h"
 #include "SystemMessage.h"
 #include "UniqueHandle.h"
+#include "WideText.h"
 #include "Win32FileWriter.h"
 
 namespace lorvane {
 
 namespace {
 
-const wchar_t* Wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
-
 win32::UniqueFile OpenFile(const std::u16string& path, DWORD access, DWORD share, DWORD disposition) {
-  HANDLE handle =
-      ::CreateFileW(Wide(path), access, share, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE handle = ::CreateFileW(win32::WidePtr(path), access, share, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
   return win32::UniqueFile(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
@@ -39,12 +37,7 @@ std::u16string Hex(unsigned long long value) {
 }  // namespace
 
 std::u16string Win32Files::ProgramPath() {
-  std::vector<wchar_t> path(MAX_PATH);
-  for (;;) {
-    const DWORD length = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
-    if (length < path.size()) return std::u16string(reinterpret_cast<const char16_t*>(path.data()), length);
-    path.resize(path.size() * 2);
-  }
+  return win32::ProgramPath();
 }
 
 std::optional<std::string> Win32Files::ReadAll(std::u16string_view pathView) {
@@ -85,7 +78,7 @@ std::unique_ptr<FileWriter> Win32Files::Replace(std::u16string_view pathView) {
   std::u16string path(pathView);
   // Moving a file over a read-only one is refused by Windows but not by every system that runs
   // this program (Wine replaces it): asked here, a read-only file is kept alike everywhere.
-  const DWORD attributes = ::GetFileAttributesW(Wide(path));
+  const DWORD attributes = ::GetFileAttributesW(win32::WidePtr(path));
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0)
     throw CannotCreateFileError(path, SystemMessage(ERROR_ACCESS_DENIED));
   // A name of its own for each writer, so that two programs replacing one file never share a new file.

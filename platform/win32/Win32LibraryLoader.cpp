@@ -5,25 +5,24 @@
 #include <string>
 
 #include "LibraryLoader.h"
+#include "WideText.h"
 
 namespace lorvane {
 
 namespace {
 
-const wchar_t* Wide(const std::u16string& text) {
-  return reinterpret_cast<const wchar_t*>(text.c_str());
-}
+using win32::WidePtr;
 
 class Win32LibraryLoader final : public LibraryLoader {
  public:
   std::uint32_t RegisterMessage(std::u16string_view name) override {
-    return ::RegisterWindowMessageW(Wide(std::u16string(name)));
+    return ::RegisterWindowMessageW(WidePtr(std::u16string(name)));
   }
 
   LibraryHandle Load(std::u16string_view fileName) override {
     // LoadLibraryW would also search the current folder and PATH: a file planted there would be loaded into
     // the monitor and, through its hook, into every GUI process of the desktop.
-    return ::LoadLibraryExW(Wide(std::u16string(fileName)), nullptr,
+    return ::LoadLibraryExW(WidePtr(std::u16string(fileName)), nullptr,
                             LOAD_LIBRARY_SEARCH_APPLICATION_DIR | LOAD_LIBRARY_SEARCH_SYSTEM32);
   }
 

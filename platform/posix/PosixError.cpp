@@ -2,8 +2,10 @@
 #include "PosixError.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "CommApi.h"
+#include "Utf.h"
 
 namespace lorvane {
 
@@ -43,6 +45,10 @@ std::uint32_t WindowsErrorFromErrno(int error) {
     default:
       return kErrorGenFailure;
   }
+}
+
+std::u16string ErrnoMessage(int error) {
+  return Utf8ToUtf16(std::strerror(error));
 }
 
 }  // namespace lorvane

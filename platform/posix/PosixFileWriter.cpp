@@ -6,21 +6,13 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "FileErrors.h"
+#include "PosixError.h"
 #include "Utf.h"
 
 namespace lorvane {
-
-namespace {
-
-std::u16string Reason(int error) {
-  return Utf8ToUtf16(std::strerror(error));
-}
-
-}  // namespace
 
 PosixFileWriter::PosixFileWriter(UniqueFd fd, std::u16string path)
     : fd_(std::move(fd)), path_(std::move(path)) {}
@@ -59,12 +51,12 @@ void PosixFileWriter::Commit() {
   fd_.Reset();
   if (!synced) {
     ::unlink(newPath_.c_str());
-    throw CannotCreateFileError(path_, Reason(syncError));
+    throw CannotCreateFileError(path_, ErrnoMessage(syncError));
   }
   if (::rename(newPath_.c_str(), Utf16ToUtf8(path_).c_str()) != 0) {
     const int error = errno;
     ::unlink(newPath_.c_str());
-    throw CannotCreateFileError(path_, Reason(error));
+    throw CannotCreateFileError(path_, ErrnoMessage(error));
   }
   held_.Reset();
   // The new name itself lives in the folder; without this a power loss may still bring back the old.

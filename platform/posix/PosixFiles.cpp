@@ -8,22 +8,18 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <string>
-#include <vector>
 
 #include "FileErrors.h"
+#include "PosixError.h"
 #include "PosixFileWriter.h"
+#include "ProgramPath.h"
 #include "UniqueFd.h"
 #include "Utf.h"
 
 namespace lorvane {
 
 namespace {
-
-std::u16string Reason(int error) {
-  return Utf8ToUtf16(std::strerror(error));
-}
 
 bool Lock(const UniqueFd& fd, int operation) {
   int result;
@@ -36,14 +32,7 @@ bool Lock(const UniqueFd& fd, int operation) {
 }  // namespace
 
 std::u16string PosixFiles::ProgramPath() {
-  std::vector<char> path(256);
-  for (;;) {
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size());
-    if (length < 0) return {};
-    if (static_cast<std::size_t>(length) < path.size())
-      return Utf8ToUtf16(std::string_view(path.data(), static_cast<std::size_t>(length)));
-    path.resize(path.size() * 2);
-  }
+  return Utf8ToUtf16(posix::ProgramPath());
 }
 
 std::optional<std::string> PosixFiles::ReadAll(std::u16string_view pathView) {
@@ -52,9 +41,9 @@ std::optional<std::string> PosixFiles::ReadAll(std::u16string_view pathView) {
   if (!fd.Valid()) {
     const int error = errno;
     if (error == ENOENT || error == ENOTDIR) return std::nullopt;
-    throw CannotOpenFileError(path, Reason(error));
+    throw CannotOpenFileError(path, ErrnoMessage(error));
   }
-  if (!Lock(fd, LOCK_SH)) throw CannotOpenFileError(path, Reason(errno));
+  if (!Lock(fd, LOCK_SH)) throw CannotOpenFileError(path, ErrnoMessage(errno));
   std::string content;
   constexpr std::size_t kChunk = 1 << 20;
   for (;;) {
@@ -65,7 +54,7 @@ std::optional<std::string> PosixFiles::ReadAll(std::u16string_view pathView) {
       content.resize(used);
       continue;
     }
-    if (got < 0) throw CannotOpenFileError(path, Reason(errno));
+    if (got < 0) throw CannotOpenFileError(path, ErrnoMessage(errno));
     content.resize(used + static_cast<std::size_t>(got));
     if (got == 0) return content;
   }
@@ -75,12 +64,12 @@ std::unique_ptr<FileWriter> PosixFiles::Create(std::u16string_view pathView) {
   std::u16string path(pathView);
   // Not truncated at opening: a file that another program holds stays as it is.
   UniqueFd fd(::open(Utf16ToUtf8(path).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
-  if (!fd.Valid()) throw CannotCreateFileError(path, Reason(errno));
-  if (!Lock(fd, LOCK_EX)) throw CannotCreateFileError(path, Reason(errno));
+  if (!fd.Valid()) throw CannotCreateFileError(path, ErrnoMessage(errno));
+  if (!Lock(fd, LOCK_EX)) throw CannotCreateFileError(path, ErrnoMessage(errno));
   // Devices and pipes have nothing to empty.
   struct stat status {};
   if (::fstat(fd.Get(), &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(fd.Get(), 0) != 0)
-    throw CannotCreateFileError(path, Reason(errno));
+    throw CannotCreateFileError(path, ErrnoMessage(errno));
   return std::make_unique<PosixFileWriter>(std::move(fd), std::move(path));
 }
 
@@ -89,7 +78,7 @@ std::unique_ptr<FileWriter> PosixFiles::Replace(std::u16string_view pathView) {
   const std::string target = Utf16ToUtf8(path);
   // The old file, if any, is held until the new one takes its name, as Windows would hold it.
   UniqueFd held(::open(target.c_str(), O_RDONLY | O_CLOEXEC));
-  if (held.Valid() && !Lock(held, LOCK_EX)) throw CannotCreateFileError(path, Reason(errno));
+  if (held.Valid() && !Lock(held, LOCK_EX)) throw CannotCreateFileError(path, ErrnoMessage(errno));
   // A name of its own for each writer, so that two programs replacing one file never share a new file.
   static std::atomic<unsigned> counter = 0;
   const std::string stem = target + "." + std::to_string(::getpid()) + ".";
@@ -100,7 +89,7 @@ std::unique_ptr<FileWriter> PosixFiles::Replace(std::u16string_view pathView) {
       return std::make_unique<PosixFileWriter>(std::move(fd), std::move(path), std::move(newPath),
                                                std::move(held));
     const int error = errno;
-    if (error != EEXIST || attempt == 100) throw CannotCreateFileError(path, Reason(error));
+    if (error != EEXIST || attempt == 100) throw CannotCreateFileError(path, ErrnoMessage(error));
   }
 }
 

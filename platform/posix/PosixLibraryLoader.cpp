@@ -1,11 +1,11 @@
 // The library loader seam over dlopen, looking in the program's own folder only.
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <map>
 #include <string>
 
 #include "LibraryLoader.h"
+#include "ProgramPath.h"
 #include "Utf.h"
 
 namespace lorvane {
@@ -13,10 +13,7 @@ namespace lorvane {
 namespace {
 
 std::string ProgramFolder() {
-  std::string path(4096, '\0');
-  const ssize_t size = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (size <= 0) return {};
-  path.resize(static_cast<std::size_t>(size));
+  const std::string path = posix::ProgramPath();
   return path.substr(0, path.rfind('/') + 1);
 }
 
@@ -34,8 +31,10 @@ class PosixLibraryLoader final : public LibraryLoader {
   // libraries loaded here, so the program's folder is the only place.
   LibraryHandle Load(std::u16string_view fileName) override {
     const std::string name = Utf16ToUtf8(fileName);
-    if (name.empty() || name.find('/') != std::string::npos) return nullptr;
-    return ::dlopen((ProgramFolder() + name).c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string folder = ProgramFolder();
+    // Without the folder the name would be bare again.
+    if (name.empty() || name.find('/') != std::string::npos || folder.empty()) return nullptr;
+    return ::dlopen((folder + name).c_str(), RTLD_NOW | RTLD_LOCAL);
   }
 
   LibraryProcedure Resolve(LibraryHandle library, const char* exportName) override {

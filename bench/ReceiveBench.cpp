@@ -23,7 +23,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +37,7 @@
 #include "MonitorDialogs.h"
 #include "MonitorView.h"
 #include "PortSource.h"
+#include "ProcKb.h"
 #include "TLorvane.h"
 #include "Utf.h"
 
@@ -165,16 +165,7 @@ std::string MakeText(const char* lineEnd) {
 }
 
 long ResidentKb() {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  }
-  return 0;
+  return ProcKb("/proc/self/status", "VmRSS:");
 }
 
 // With the heap prefaulted the resident size says nothing about the program; what the allocator
@@ -268,16 +259,7 @@ Figures RunMode(int encoding, const char* lineEnd, std::size_t historyBytes) {
 }
 
 long MemAvailableKb() {
-  std::ifstream info("/proc/meminfo");
-  std::string word;
-  while (info >> word) {
-    if (word == "MemAvailable:") {
-      long kb = 0;
-      info >> kb;
-      return kb;
-    }
-  }
-  return 0;
+  return ProcKb("/proc/meminfo", "MemAvailable:");
 }
 
 // Under a hypervisor the first touch of a page is many times slower than on bare metal (the host

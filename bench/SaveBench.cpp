@@ -23,6 +23,7 @@
 #include "CodePages.h"
 #include "Files.h"
 #include "LogText.h"
+#include "ProcKb.h"
 #include "TextView.h"
 #include "Utf.h"
 
@@ -31,16 +32,7 @@ namespace {
 using namespace lorvane;
 
 long StatusKb(const char* field) {
-  std::ifstream status("/proc/self/status");
-  std::string word;
-  while (status >> word) {
-    if (word == field) {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  }
-  return -1;
+  return ProcKb("/proc/self/status", field);
 }
 
 // Sets the high-water mark back to the present resident size; false where the kernel cannot.

@@ -58,6 +58,17 @@ def wait_for_change(read, before, timeout=WAIT, interval=0.1):
         time.sleep(interval)
 
 
+def wine_failed_to_start(output):
+    """Whether Wine's output says that it could not start the program (a clash in the address space
+    that a new start does not meet again)."""
+    return 'failed to map the shared user data' in output or 'virtual_alloc_first_teb' in output
+
+
+def read_text(path):
+    with open(path, errors='replace') as f:
+        return f.read()
+
+
 class Session:
     """Xvfb, Wine prefix, pty pair, board simulator and the program, torn down in reverse."""
 
@@ -175,20 +186,25 @@ class Session:
             shutil.copy(library, program_dir)
         before = self.monitor_windows()
         log = 'lorvane.log' if folder == 'program' else f'{folder}.log'
-        process = subprocess.Popen([os.path.join(TOOLS, 'wine-run'), exe], env=self.env,
-                                   stdout=open(os.path.join(self.dir, log), 'w'), stderr=subprocess.STDOUT)
-        # A program started after the first one has exited takes its place.
-        if self.lorvane is None or self.lorvane.poll() is not None:
-            self.lorvane = process
-        else:
-            self.procs.append(process)
         new = []
 
         def shown():
             new[:] = [window for window in self.monitor_windows() if window not in before]
             return new
 
-        check(wait_until(shown, WAIT), f'the main window of {folder} shows')
+        for attempt in range(2):
+            process = subprocess.Popen([os.path.join(TOOLS, 'wine-run'), exe], env=self.env,
+                                       stdout=open(os.path.join(self.dir, log), 'a'), stderr=subprocess.STDOUT)
+            # A program started after the first one has exited takes its place.
+            if self.lorvane is None or self.lorvane.poll() is not None:
+                self.lorvane = process
+            else:
+                self.procs.append(process)
+            check(wait_until(lambda: shown() or process.poll() is not None, WAIT), f'the main window of {folder} shows')
+            # A process that Wine could not start ends before it has a window: it is started once more.
+            if new or attempt == 1 or not wine_failed_to_start(read_text(os.path.join(self.dir, log))):
+                break
+        check(new, f'the main window of {folder} shows (the program ended with {process.poll()})')
         window = new[0]
 
         # The window exists from the start of its creation; it is ready once it is shown, or once creation
@@ -210,10 +226,13 @@ class Session:
 
     def driver(self, *args, timeout=WAIT + 30):
         code, out = self.run_driver(args, timeout)
-        # Under load a Wine program now and then ends with code 1 before it runs at all (no output, no
-        # message); a question is then asked once more. The driver says why when it fails a question itself.
+        # Under load a Wine program now and then ends before it runs at all: with Wine's own message, or
+        # with code 1 and no message; it is then run once more (only a question, in the second case, as
+        # the driver says why when it fails a question itself).
         query = next((a for a in args if str(a) in self.QUERIES), None)
-        if code == 1 and not out and not self.wine_errors() and query is not None:
+        silent_query = code == 1 and not self.wine_errors() and query is not None
+        # A driver that Wine could not start ran no command at all, whatever the command.
+        if code != 0 and not out and (silent_query or wine_failed_to_start(self.driver_errors)):
             code, out = self.run_driver(args, timeout)
         return code, out
 
